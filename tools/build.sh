@@ -17,9 +17,17 @@ fi
 generator=""
 if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
 
+# ccache, when the machine has it, lets several work trees of the project share objects.
+launcher=""
+if command -v ccache >/dev/null 2>&1; then
+    launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+    CCACHE_BASEDIR="$(pwd)"; CCACHE_NOHASHDIR=1
+    export CCACHE_BASEDIR CCACHE_NOHASHDIR
+fi
+
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     # shellcheck disable=SC2086
-    cmake -S . -B "$dir" $generator $flags
+    cmake -S . -B "$dir" $generator $flags $launcher
 fi
 if [ $# -gt 0 ]; then
     cmake --build "$dir" --parallel "$(nproc)" --target "$@"
