@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/debug_output.h"
 #include "ui/core/skin_text.h"
+#include "ui/core/xml_bounds.h"
 #include "ui/core/xml_document.h"
 
 namespace vexlo::ui {
@@ -52,27 +54,126 @@ TEST(SkinXml, AttributeNamesIgnoreCaseAndElementNamesAreKeptAsWritten) {
     EXPECT_EQ(button.Attribute(u"missing"), std::nullopt);
 }
 
-TEST(SkinXml, RefusesNestingDeeperThanTheLimitAndKeepsWhatParsedBeforeAnError) {
-    std::u16string deep;
-    for (int i = 0; i < kMaxXmlDepth + 1; ++i) deep += u"<a>";
-    auto tooDeep = SkinDocument::Parse(deep);
-    EXPECT_FALSE(tooDeep->ok());
-    EXPECT_FALSE(tooDeep->TopLevel(u"a"));
+std::u16string Repeat(std::u16string_view piece, int times) {
+    std::u16string out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
 
-    std::u16string fine;
-    for (int i = 0; i < kMaxXmlDepth; ++i) fine += u"<a>";
-    for (int i = 0; i < kMaxXmlDepth; ++i) fine += u"</a>";
-    EXPECT_TRUE(SkinDocument::Parse(fine)->ok());
+int DepthOf(XmlElement e) {
+    int depth = 0;
+    for (; e; e = e.FirstChild()) ++depth;
+    return depth;
+}
+
+// Nesting written in ways a guess at the reader's tokens would misread: each must be cut
+// at the bound instead of recursing once per level.
+TEST(SkinXml, DeepNestingIsCutAtTheBoundHoweverItIsWritten) {
+    constexpr int kLevels = 300000;
+    struct Case {
+        const char* what;
+        std::u16string text;
+    } cases[] = {
+        {"plain tags", Repeat(u"<a>", kLevels)},
+        {"inside what looks like a processing instruction up to ?>",
+         u"<?p>" + Repeat(u"<a>", kLevels) + u"?>"},
+        {"names starting with byte 127", Repeat(u"<\x7F>", kLevels)},
+        {"names starting with byte 127, closed", Repeat(u"<\x7F>", kLevels) + Repeat(u"</\x7F>", kLevels)},
+        {"a quote in a declaration", u"<?xml version='>" + Repeat(u"<a>", kLevels)},
+        {"inside an unknown declaration", u"<!DOCTYPE x [ <!-- ]>" + Repeat(u"<a>", kLevels)},
+    };
+    for (const Case& c : cases) {
+        platform::DebugOutputCapture capture;
+        auto doc = SkinDocument::Parse(c.text);
+        EXPECT_LE(DepthOf(doc->TopLevel(u"a")), kMaxXmlDepth) << c.what;
+        EXPECT_LE(DepthOf(doc->TopLevel(u"\x7F")), kMaxXmlDepth) << c.what;
+        auto m = capture.Messages();
+        ASSERT_EQ(m.size(), 1u) << c.what;
+        EXPECT_TRUE(m[0].ends_with(u"]skin xml: elements nested deeper than 256 levels dropped\n")) << c.what;
+    }
+}
+
+TEST(SkinXml, ATooDeepWindowLosesItsDeepPartAndNothingElse) {
+    const std::u16string deep = Repeat(u"<layout>", 5000) + Repeat(u"</layout>", 5000);
+    auto doc = SkinDocument::Parse(u"<redudizu><theme/><ducontrol><duwindow name=\"deep\">" + deep +
+                                   u"<button name=\"after\"/></duwindow><duwindow name=\"next\"/></ducontrol></redudizu>");
+    EXPECT_TRUE(doc->ok());
+    XmlElement window = doc->TopLevel(u"redudizu").FirstChild(u"ducontrol").FirstChild(u"duwindow");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(DepthOf(window.FirstChild()), kMaxXmlDepth - 3) << "the tree is kept down to the bound";
+    XmlElement after = window.FirstChild().NextSibling();
+    ASSERT_TRUE(after) << "a sibling after the deep part stays";
+    EXPECT_EQ(after.AttributeOrEmpty(u"name"), u"after");
+    EXPECT_EQ(window.NextSibling().AttributeOrEmpty(u"name"), u"next");
+
+    std::u16string fine = Repeat(u"<a>", kMaxXmlDepth) + Repeat(u"</a>", kMaxXmlDepth);
+    platform::DebugOutputCapture capture;
+    auto atBound = SkinDocument::Parse(fine);
+    EXPECT_TRUE(atBound->ok());
+    EXPECT_EQ(DepthOf(atBound->TopLevel(u"a")), kMaxXmlDepth);
+    EXPECT_TRUE(capture.Messages().empty());
 
     auto broken = SkinDocument::Parse(u"<first/><second a=\"1\"></oops>");
     EXPECT_FALSE(broken->ok());
     EXPECT_TRUE(broken->TopLevel(u"first"));
 }
 
-TEST(SkinXml, NestingDepthSeesThroughQuotesCommentsAndSelfClosingTags) {
-    EXPECT_EQ(XmlNestingDepth("<a><b/><c x='>'><d></d></c></a>"), 3);
-    EXPECT_EQ(XmlNestingDepth("<!-- <a><a> --><?pi <a>?><![CDATA[<a>]]><a/>"), 1);
-    EXPECT_EQ(XmlNestingDepth("a < b"), 0);
+TEST(SkinXml, AttributesOfOneElementAreBoundedAndTheFirstOnesKept) {
+    constexpr int kAttributes = 40000;
+    std::u16string element = u"<e";
+    for (int i = 0; i < kAttributes; ++i) {
+        std::string n = " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+        element.append(n.begin(), n.end());
+    }
+    element += u"/>";
+    platform::DebugOutputCapture capture;
+    auto doc = SkinDocument::Parse(element);
+    EXPECT_TRUE(doc->ok());
+    XmlElement e = doc->TopLevel(u"e");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e.Attribute(u"a0"), u"0");
+    EXPECT_EQ(e.Attribute(u"a255"), u"255");
+    EXPECT_EQ(e.Attribute(u"a256"), std::nullopt);
+    EXPECT_EQ(e.Attribute(u"a39999"), std::nullopt);
+    auto m = capture.Messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_TRUE(m[0].ends_with(u"]skin xml: attributes beyond 256 on one element dropped\n"));
+}
+
+TEST(XmlBounds, WritesThePlainMarkupTheReaderIsGiven) {
+    struct Case {
+        std::string_view in;
+        std::string_view out;
+        bool wellFormed;
+        size_t droppedElements;
+        size_t droppedAttributes;
+    } cases[] = {
+        {"<a x='>' y = \"&lt;\">t &amp; u</a>", "<a x=\"&gt;\" y=\"&lt;\">t &amp; u</a>", true, 0, 0},
+        {"<a z=u/>", "<a z=\"u\"/>", true, 0, 0},
+        {"<a q='\"' r=\"a&b\"/>", "<a q=\"&quot;\" r=\"a&amp;b\"/>", true, 0, 0},
+        {"<!-- <b> --><?pi x?><!DOCTYPE a><![CDATA[<b>]]><a/>", "<![CDATA[<b>]]><a/>", true, 0, 0},
+        {"<?p><a></a>?>", "<a></a>?>", true, 0, 0},
+        // A "<" that opens no name starts markup that ends at the next ">", as the reader has it.
+        {"<a>x < y</a>", "<a>x ", false, 0, 0},
+        // The bounds below: depth 2, two attributes.
+        {"<a><b><c><d/></c></b><e/></a>", "<a><b></b><e/></a>", true, 1, 0},
+        {"<a><b><c/><c></c></b></a>", "<a><b></b></a>", true, 2, 0},
+        {"<a x='1' y='2' z='3'/>", "<a x=\"1\" y=\"2\"/>", true, 0, 1},
+        // Malformed: the text stops before the fault, the open elements unclosed.
+        {"<a><b x=1 y></b></a>", "<a>", false, 0, 0},
+        {"<a><b></a>", "<a><b>", false, 0, 0},
+        {"<a><!-- open", "<a>", false, 0, 0},
+        {"<a><b><c>", "<a><b>", false, 1, 0},
+        {"</a>", "", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BoundedXml b = BoundXml(c.in, XmlBounds{2, 2});
+        EXPECT_EQ(b.text, c.out) << c.in;
+        EXPECT_EQ(b.wellFormed, c.wellFormed) << c.in;
+        EXPECT_EQ(b.droppedElements, c.droppedElements) << c.in;
+        EXPECT_EQ(b.droppedAttributes, c.droppedAttributes) << c.in;
+    }
 }
 
 TEST(SkinText, SkipsTheFirstUnitAndRefusesShortOrOddEntries) {

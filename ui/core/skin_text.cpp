@@ -1,7 +1,5 @@
 #include "ui/core/skin_text.h"
 
-#include <algorithm>
-
 #include "platform/base/text.h"
 
 namespace vexlo::ui {
@@ -147,61 +145,6 @@ std::string SkinXmlToUtf8(std::u16string_view text) {
         ++i;
     }
     return out;
-}
-
-int XmlNestingDepth(std::string_view s) {
-    int depth = 0;
-    int deepest = 0;
-    size_t i = 0;
-    auto skipPast = [&](std::string_view end) {
-        size_t p = s.find(end, i);
-        i = p == std::string_view::npos ? s.size() : p + end.size();
-    };
-    while (i < s.size()) {
-        if (s[i] != '<') {
-            ++i;
-            continue;
-        }
-        std::string_view rest = s.substr(i);
-        if (rest.starts_with("<!--")) {
-            skipPast("-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            skipPast("]]>");
-        } else if (rest.starts_with("<?")) {
-            skipPast("?>");
-        } else if (rest.starts_with("<!")) {
-            skipPast(">");
-        } else if (rest.starts_with("</")) {
-            depth = std::max(0, depth - 1);
-            skipPast(">");
-        } else {
-            unsigned char next = rest.size() > 1 ? static_cast<unsigned char>(rest[1]) : 0;
-            bool opens = next == '_' || next >= 0x80 || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
-            if (!opens) {
-                ++i;
-                continue;
-            }
-            // A start tag: find its end, stepping over quoted attribute values.
-            size_t j = i + 1;
-            char quote = 0;
-            bool selfClosing = false;
-            for (; j < s.size(); ++j) {
-                char c = s[j];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    selfClosing = s[j - 1] == '/';
-                    break;
-                }
-            }
-            if (!selfClosing) deepest = std::max(deepest, ++depth);
-            else deepest = std::max(deepest, depth + 1);
-            i = j < s.size() ? j + 1 : s.size();
-        }
-    }
-    return deepest;
 }
 
 }  // namespace vexlo::ui

@@ -3,7 +3,9 @@
 #include <tinyxml.h>
 
 #include "platform/base/text.h"
+#include "ui/core/debug_print.h"
 #include "ui/core/skin_text.h"
+#include "ui/core/xml_bounds.h"
 #include "ui/core/wide_text.h"
 
 namespace vexlo::ui {
@@ -57,12 +59,17 @@ SkinDocument::~SkinDocument() = default;
 
 std::shared_ptr<SkinDocument> SkinDocument::Parse(std::u16string_view text) {
     std::shared_ptr<SkinDocument> doc(new SkinDocument());
-    std::string utf8 = SkinXmlToUtf8(text);
-    if (XmlNestingDepth(utf8) > kMaxXmlDepth) return doc;
+    const BoundedXml bounded = BoundXml(SkinXmlToUtf8(text));
+    if (bounded.droppedElements) {
+        DebugPrint(u"skin xml: elements nested deeper than %d levels dropped\n", kMaxXmlDepth);
+    }
+    if (bounded.droppedAttributes) {
+        DebugPrint(u"skin xml: attributes beyond %d on one element dropped\n", kMaxXmlAttributes);
+    }
     // Row and column tracking is only for error reports, which nobody reads.
     doc->document_->SetTabSize(0);
-    doc->document_->Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    doc->ok_ = !doc->document_->Error();
+    doc->document_->Parse(bounded.text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    doc->ok_ = bounded.wellFormed && !doc->document_->Error();
     return doc;
 }
 

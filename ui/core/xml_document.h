@@ -41,8 +41,9 @@ private:
 class SkinDocument {
 public:
     // Parses UTF-16 XML (without byte-order mark). A document that does not parse keeps
-    // what was read before the error (ok() is false); one nested deeper than the reader
-    // allows holds nothing.
+    // what was read before the error (ok() is false). Elements nested deeper than
+    // kSkinXmlBounds allows are left out with their subtrees, attributes beyond its bound
+    // too, and the debug output says so; the rest of the document stays.
     static std::shared_ptr<SkinDocument> Parse(std::u16string_view text);
     ~SkinDocument();
 
