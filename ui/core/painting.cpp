@@ -73,7 +73,10 @@ void PaintWindow(WindowRecord* record, gfx::Bitmap* target) {
         std::vector<PluginRef> order;
         const auto& layers = record->zorder->layers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-            for (duPlugin* p : it->controls) order.emplace_back(p);
+            // Liveness first: a reference made from a freed entry would read its memory.
+            for (duPlugin* p : it->controls) {
+                if (IsPluginValid(p)) order.emplace_back(p);
+            }
         }
         for (const PluginRef& ref : order) {
             duPlugin* p = ref.get();
@@ -91,7 +94,7 @@ void PaintWindow(WindowRecord* record, gfx::Bitmap* target) {
         PresentLayered(*record, picture);
         record->caretShown = false;
         // Only a caret that is shown blinks again; a hidden one stays hidden.
-        if (record->caretWanted && record->caretImage) {
+        if (record->caretWanted && record->caretImage && !record->caretSuspended) {
             win::SetTimer(record->hostWindow, record->caretTimerId, win::GetCaretBlinkTime());
         }
         return;

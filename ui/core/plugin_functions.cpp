@@ -395,27 +395,44 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin) {
     if (!Live(record) || !IsPluginValid(plugin) || plugin->IsDisable() || record->focus.Is(plugin)) return;
     DispatchScope scope;
     PluginRef target(plugin);
-    duPlugin* old = record->focus.get();
-    PluginRef oldRef(old);
-    if (old) {
+    PluginRef losing = record->focus;
+    // The record names the new focus before anyone hears of the change, so a handler that
+    // moves the focus again starts from here; its change then supersedes this one, which
+    // stops wherever it stands and leaves the newer change's result alone.
+    record->focus = target;
+    const uint64_t change = ++record->focusChanges;
+    auto superseded = [&] { return !Live(record) || record->focusChanges != change; };
+    // A control the focus was only on its way to (a change superseded before it was
+    // told) never had the flag and hears of no loss.
+    if (duPlugin* old = losing.get(); old && old->IsFocus()) {
         old->SetFocus(0);
         NotifyHost(old, kNotifyKillFocus, 0, 0);
-        if (oldRef.alive() && Live(record)) old->OnKillFocus(plugin);
-        if (oldRef.alive() && Live(record)) RedrawPlugin(old, 1);
+        // The losing control hears of its loss even when the focus moved on meanwhile.
+        if (losing.alive() && Live(record)) old->OnKillFocus(target.get());
+        if (losing.alive() && Live(record)) RedrawPlugin(old, 1);
     }
-    if (!Live(record)) return;
-    if (target.alive()) {
-        plugin->SetFocus(1);
-        NotifyHost(plugin, kNotifySetFocus, 0, 0);
-        if (target.alive() && Live(record)) plugin->OnSetFocus(oldRef.get());
-        if (target.alive() && Live(record)) RedrawPlugin(plugin, 1);
-    }
-    if (!Live(record)) return;
-    record->focus = target.alive() ? target : PluginRef(record->root());
+    auto finishedOrGone = [&] {
+        if (superseded()) return true;
+        if (target.alive() && record->focus.Is(plugin)) return false;
+        // The gaining control was deleted or hidden meanwhile: the root keeps the focus.
+        if (!target.alive()) record->focus = PluginRef(record->root());
+        return true;
+    };
+    if (finishedOrGone()) return;
+    plugin->SetFocus(1);
+    NotifyHost(plugin, kNotifySetFocus, 0, 0);
+    if (finishedOrGone()) return;
+    plugin->OnSetFocus(losing.get());
+    if (finishedOrGone()) return;
+    RedrawPlugin(plugin, 1);
+    finishedOrGone();
 }
 
 duPlugin* ClonePlugin(duPlugin* templatePlugin, duPlugin* parent, WindowRecord* record, int32_t number) {
     if (!IsPluginValid(templatePlugin) || !IsPluginValid(parent) || !Live(record)) return nullptr;
+    // The clone joins the record's list and the parent's tree: both must be one window's,
+    // or destroying the parent's window would leave a freed control in the record's list.
+    if (RecordOf(parent) != record) return nullptr;
     duPropertyGroup* group = templatePlugin->propertyGroup();
     if (!group || !group->source()) return nullptr;
     ObjectPtr<duPlugin> created = CreatePluginByType(templatePlugin->GetType());

@@ -45,7 +45,7 @@ duPlugin* ActiveCapture(WindowRecord& r) {
 duPlugin* HitTestControls(WindowRecord& r, int x, int y) {
     if (!r.zorder) return nullptr;
     for (duPlugin* p : r.zorder->FrontToBack()) {
-        if (!IsPluginShown(p)) continue;
+        if (!IsPluginShown(p)) continue;  // checks liveness before reading the entry
         gfx::Rect rect, visible;
         p->GetRect(&rect);
         GetVisibleRect(p, &visible);
@@ -301,6 +301,18 @@ intptr_t Procedure::HandleMessage() {
         case WM_RBUTTONUP: SendToHover(kPluginMouseRUp); break;
         case WM_MOUSEWHEEL:
             if (duPlugin* focus = Usable(r_.focus)) DispatchPluginMessage(focus, kPluginMouseWheel, w_, l_);
+            break;
+        case WM_KILLFOCUS: r_.SuspendCaret(); break;
+        case WM_SETFOCUS: r_.ResumeCaret(); break;
+        case WM_CAPTURECHANGED:
+            // The system took the capture away (the library's own releases forget the
+            // capture control before they release): the control hears of it, the record
+            // forgets it.
+            if (Window::FromValue(static_cast<uintptr_t>(l_)) != host_ && r_.capture.address()) {
+                duPlugin* lost = r_.capture.get();
+                r_.capture.reset();
+                if (lost) lost->OnCaptureChanged(nullptr);
+            }
             break;
         case WM_ENTERSIZEMOVE: r_.moving = true; break;
         case WM_EXITSIZEMOVE: r_.moving = false; break;

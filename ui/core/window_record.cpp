@@ -33,9 +33,18 @@ bool RegisterPluginName(WindowRecord& record, duPlugin& plugin) {
     return true;
 }
 
+namespace {
+
+constexpr win::BlendFunction kCaretBlend{win::AC_SRC_OVER, 0, 255, win::AC_SRC_ALPHA};
+
+}  // namespace
+
 void WindowRecord::CreateCaret(int height) {
     if (!IsLayeredWindow(hostWindow)) {
-        win::CreateCaret(hostWindow, 1, height);
+        systemCaretHiddenForFocus = false;
+        if (!win::CreateCaret(hostWindow, 1, height)) return;
+        // A caret made while the window lacks the focus waits for it like the old one.
+        if (caretSuspended) systemCaretHiddenForFocus = win::HideCaret(hostWindow);
         return;
     }
     auto image = std::make_unique<gfx::Bitmap>(1, height);
@@ -49,9 +58,12 @@ void WindowRecord::CreateCaret(int height) {
 
 void WindowRecord::DestroyCaret() {
     if (!IsLayeredWindow(hostWindow)) {
+        systemCaretHiddenForFocus = false;
         win::DestroyCaret();
         return;
     }
+    // Taken off the screen and out of the blink, or it would stay drawn and keep blinking.
+    HideCaret();
     caretImage.reset();
 }
 
@@ -61,7 +73,7 @@ void WindowRecord::ShowCaret() {
         return;
     }
     caretWanted = true;
-    win::SetTimer(hostWindow, caretTimerId, win::GetCaretBlinkTime());
+    if (!caretSuspended) win::SetTimer(hostWindow, caretTimerId, win::GetCaretBlinkTime());
 }
 
 void WindowRecord::HideCaret() {
@@ -71,12 +83,16 @@ void WindowRecord::HideCaret() {
     }
     caretWanted = false;
     win::KillTimer(hostWindow, caretTimerId);
+    EraseDrawnCaret();
+}
+
+void WindowRecord::EraseDrawnCaret() {
     // The caret must not stay drawn on the screen while it is hidden.
     if (caretShown && cachedImage) {
         caretShown = false;
-        win::BlendFunction blend{win::AC_SRC_OVER, 0, 255, win::AC_SRC_ALPHA};
         const gfx::Point origin{0, 0};
-        win::UpdateLayeredWindow(hostWindow, nullptr, nullptr, cachedImage.get(), &origin, 0, &blend, win::ULW_ALPHA);
+        win::UpdateLayeredWindow(hostWindow, nullptr, nullptr, cachedImage.get(), &origin, 0, &kCaretBlend,
+                                 win::ULW_ALPHA);
     }
 }
 
@@ -88,15 +104,16 @@ void WindowRecord::SetCaretPos(int x, int y) {
     if (!caretImage) return;
     caretPos = {x, y};
     caretShown = false;
-    BlinkCaret();
+    // A moved caret shows at once, if it is shown at all.
+    if (caretWanted) BlinkCaret();
 }
 
 void WindowRecord::BlinkCaret() {
-    if (moving || !cachedImage || !caretImage) return;
-    win::BlendFunction blend{win::AC_SRC_OVER, 0, 255, win::AC_SRC_ALPHA};
+    if (moving || caretSuspended || !cachedImage || !caretImage) return;
     const gfx::Point origin{0, 0};
     if (caretShown) {
-        win::UpdateLayeredWindow(hostWindow, nullptr, nullptr, cachedImage.get(), &origin, 0, &blend, win::ULW_ALPHA);
+        win::UpdateLayeredWindow(hostWindow, nullptr, nullptr, cachedImage.get(), &origin, 0, &kCaretBlend,
+                                 win::ULW_ALPHA);
         caretShown = false;
         return;
     }
@@ -105,8 +122,34 @@ void WindowRecord::BlinkCaret() {
         gfx::DrawContext dc(frame);
         dc.AlphaBlend(caretPos.x, caretPos.y, *caretImage);
     }
-    win::UpdateLayeredWindow(hostWindow, nullptr, nullptr, &frame, &origin, 0, &blend, win::ULW_ALPHA);
+    win::UpdateLayeredWindow(hostWindow, nullptr, nullptr, &frame, &origin, 0, &kCaretBlend, win::ULW_ALPHA);
     caretShown = true;
+}
+
+void WindowRecord::SuspendCaret() {
+    if (caretSuspended) return;
+    caretSuspended = true;
+    if (!IsLayeredWindow(hostWindow)) {
+        systemCaretHiddenForFocus = win::HideCaret(hostWindow);
+        return;
+    }
+    win::KillTimer(hostWindow, caretTimerId);
+    EraseDrawnCaret();
+}
+
+void WindowRecord::ResumeCaret() {
+    if (!caretSuspended) return;
+    caretSuspended = false;
+    if (!IsLayeredWindow(hostWindow)) {
+        if (systemCaretHiddenForFocus) win::ShowCaret(hostWindow);
+        systemCaretHiddenForFocus = false;
+        return;
+    }
+    if (!caretWanted || !caretImage) return;
+    // Back at once where it was, then blinking again.
+    caretShown = false;
+    BlinkCaret();
+    win::SetTimer(hostWindow, caretTimerId, win::GetCaretBlinkTime());
 }
 
 namespace {

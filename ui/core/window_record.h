@@ -32,6 +32,8 @@ struct WindowRecord {
 
     win::Window tooltip;
     PluginRef focus;
+    // Counts focus changes, so a change can tell that a handler it called made a newer one.
+    uint64_t focusChanges = 0;
     PluginRef hover;
     PluginRef capture;
     std::unique_ptr<duZorderList> zorder;
@@ -52,6 +54,10 @@ struct WindowRecord {
     // Whether a control asked for the caret to show (ShowCaret not undone by HideCaret):
     // only then does a full paint start the blink again.
     bool caretWanted = false;
+    // Between the host window losing the keyboard focus and getting it back no caret shows.
+    bool caretSuspended = false;
+    // The system caret was hidden once for the lost focus and is owed a ShowCaret.
+    bool systemCaretHiddenForFocus = false;
     // Set once the window's final destroy message took the record apart; the memory
     // lives on until the dispatch that saw it unwinds.
     bool destroyed = false;
@@ -67,6 +73,12 @@ struct WindowRecord {
     void SetCaretPos(int x, int y);
     // One blink step of the library-drawn caret.
     void BlinkCaret();
+    // The host window lost or got back the keyboard focus.
+    void SuspendCaret();
+    void ResumeCaret();
+
+private:
+    void EraseDrawnCaret();
 };
 
 // The record of an attached host window, none when it has none (or it is being destroyed).

@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "tests/ui/window/skin_window_fixture.h"
 #include "tests/ui/window/test_skin.h"
+#include "ui/core/painting.h"
 #include "ui/core/plugin_registry.h"
 #include "ui/core/window_proc.h"
 
@@ -133,6 +134,33 @@ TEST_F(Routing, TheCaptureControlAloneReceivesTheMouse) {
     EXPECT_EQ(ProbeLog(), (Log{"ok:CaptureChanged(none)"}));
     EXPECT_EQ(GetCapturePlugin(ok), nullptr);
     EXPECT_FALSE(win::GetCapture());
+}
+
+TEST_F(Routing, ACaptureTheSystemTakesAwayIsToldToTheControlAndForgotten) {
+    Open();
+    MoveOnto(u"ok");
+    duPlugin* ok = Find(u"ok");
+    ASSERT_EQ(SetPluginCapture(ok), 1);
+    const win::Window other = CreateHost(450, 100);
+    Clear();
+    win::SetCapture(other);
+    EXPECT_EQ(ProbeLog(), (Log{"ok:CaptureChanged(none)"}));
+    EXPECT_EQ(GetCapturePlugin(ok), nullptr);
+    // The mouse is routed by hit testing again, and a later release tells nobody twice.
+    win::ReleaseCapture();
+    Clear();
+    MoveOnto(u"label");
+    EXPECT_TRUE(Record()->hover.Is(Find(u"label")));
+    ReleasePluginCapture(ok);
+    for (const std::string& line : ProbeLog()) EXPECT_EQ(line.find("CaptureChanged"), std::string::npos) << line;
+
+    // The library's own release and a move of the capture between its controls tell the
+    // losing control once, through the library.
+    ASSERT_EQ(SetPluginCapture(ok), 1);
+    Clear();
+    ASSERT_EQ(SetPluginCapture(Find(u"cancel")), 1);
+    ReleasePluginCapture(Find(u"cancel"));
+    EXPECT_EQ(ProbeLog(), (Log{"ok:CaptureChanged(cancel)", "cancel:CaptureChanged(none)"}));
 }
 
 TEST_F(Routing, ADisabledControlIsHoveredButHearsNothingAndShowsTheArrow) {
@@ -373,6 +401,70 @@ TEST_F(Routing, ACloneIsRenamedLinkedFirstAndRoutedLikeAnyControl) {
     ASSERT_FALSE(Seen().empty());
     EXPECT_EQ(Seen().front().control, u"ok7");
     EXPECT_EQ(ClonePlugin(Find(u"ok"), nullptr, Record(), 1), nullptr);
+}
+
+TEST_F(Routing, ACloneUnderAControlOfAnotherWindowIsRefused) {
+    Open();
+    const win::Window first = host_;
+    const win::Window second = CreateHost(450, 100);
+    ASSERT_EQ(manager_->AttachWindow(second, u"w"), 1);
+    duPlugin* foreignPanel = FindPlugin(second, u"panel");
+    ASSERT_TRUE(foreignPanel);
+    const size_t live = LivePluginCount();
+    EXPECT_EQ(ClonePlugin(Find(u"ok"), foreignPanel, Record(), 3), nullptr);
+    EXPECT_EQ(LivePluginCount(), live) << "nothing was made";
+    EXPECT_EQ(FindPlugin(second, u"ok3"), nullptr);
+    EXPECT_EQ(Find(u"ok3"), nullptr);
+    EXPECT_EQ(foreignPanel->GetFirstChild(), FindPlugin(second, u"label"));
+    // The other window going leaves nothing of its own in this window's list.
+    win::DestroyWindow(second);
+    for (duPlugin* p : Record()->zorder->FrontToBack()) EXPECT_TRUE(IsPluginValid(p));
+    PaintWindow(Record(), nullptr);
+    Clear();
+    ClickOn(u"ok");
+    EXPECT_EQ(Seen().front().control, u"ok");
+    win::DestroyWindow(first);
+    EXPECT_EQ(LivePluginCount(), 0u);
+}
+
+// Handlers that move the focus again while hearing of a focus change: whatever they do,
+// one control ends with the focus flag, the one asked for last, and the record agrees.
+TEST_F(Routing, NestedFocusChangesLeaveExactlyTheLastAskedControlFocused) {
+    const struct {
+        const char* what;
+        int32_t code;           // the notification whose handler moves the focus
+        const char16_t* from;   // ...when it comes from this control
+        const char16_t* to;     // ...to this one
+        const char16_t* first;  // the focus change the test asks for
+        const char16_t* last;   // the control asked for last
+    } cases[] = {
+        {"set focus redirected", kNotifySetFocus, u"ok", u"cancel", u"ok", u"cancel"},
+        {"kill focus redirected", kNotifyKillFocus, u"label", u"cancel", u"ok", u"cancel"},
+        {"set focus taken back", kNotifySetFocus, u"ok", u"label", u"ok", u"label"},
+        {"kill focus to the gaining control", kNotifyKillFocus, u"label", u"ok", u"ok", u"ok"},
+        {"set focus to itself again", kNotifySetFocus, u"ok", u"ok", u"ok", u"ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open();
+        SetFocusPlugin(Record(), Find(u"label"));
+        int redirects = 0;
+        OnNotify() = [&, this](duPlugin* p, const win::NotificationRecord& r) {
+            if (r.code != c.code || p != Find(c.from) || redirects++ > 0) return;
+            SetFocusPlugin(Record(), Find(c.to));
+        };
+        SetFocusPlugin(Record(), Find(c.first));
+        OnNotify() = nullptr;
+        duPlugin* expected = Find(c.last);
+        EXPECT_TRUE(Record()->focus.Is(expected));
+        int flagged = 0;
+        for (const char16_t* name : {u"w", u"panel", u"label", u"ok", u"cancel"}) {
+            flagged += Find(name)->IsFocus() != 0;
+        }
+        EXPECT_EQ(flagged, 1);
+        EXPECT_EQ(expected->IsFocus(), 1);
+        harness_->DestroyAllWindows();
+    }
 }
 
 TEST_F(Routing, MessageHooksSeeEveryMessageUntilRemoved) {

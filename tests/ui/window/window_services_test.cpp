@@ -131,6 +131,98 @@ TEST_F(Services, TheLibraryDrawsAndBlinksTheCaretOfALayeredWindow) {
     EXPECT_EQ(win::GetLayeredFrame(host_), plain) << "no caret image, nothing drawn";
 }
 
+TEST_F(Services, ADestroyedCaretLeavesTheScreenAndStopsBlinking) {
+    Open();
+    WindowRecord* r = Record();
+    const gfx::Bitmap plain = win::GetLayeredFrame(host_);
+    r->CreateCaret(10);
+    r->ShowCaret();
+    r->SetCaretPos(60, 30);
+    ASSERT_EQ(win::GetLayeredFrame(host_).pixel(60, 30), 0xFF000000u);
+    r->DestroyCaret();
+    EXPECT_EQ(win::GetLayeredFrame(host_), plain) << "taken off at once";
+    EXPECT_FALSE(win::KillTimer(host_, r->caretTimerId)) << "the blink timer was stopped";
+    harness_->Advance(3 * win::GetCaretBlinkTime());
+    PaintWindow(r, nullptr);
+    harness_->Advance(3 * win::GetCaretBlinkTime());
+    EXPECT_EQ(win::GetLayeredFrame(host_), plain);
+
+    // A new caret stays hidden, also when moved, until shown.
+    r->CreateCaret(10);
+    r->SetCaretPos(20, 20);
+    harness_->Advance(3 * win::GetCaretBlinkTime());
+    EXPECT_EQ(win::GetLayeredFrame(host_).pixel(20, 20), plain.pixel(20, 20));
+}
+
+TEST_F(Services, TheCaretStopsShowingWhileTheWindowLacksTheKeyboardFocus) {
+    Open();
+    win::SetFocus(host_);
+    harness_->Pump();
+    WindowRecord* r = Record();
+    const gfx::Bitmap plain = win::GetLayeredFrame(host_);
+    r->CreateCaret(10);
+    r->ShowCaret();
+    r->SetCaretPos(60, 30);
+    ASSERT_EQ(win::GetLayeredFrame(host_).pixel(60, 30), 0xFF000000u);
+
+    harness_->DeactivateApp();
+    harness_->Pump();
+    ASSERT_NE(win::GetFocus(), host_);
+    EXPECT_EQ(win::GetLayeredFrame(host_), plain) << "taken off when the focus left";
+    harness_->Advance(3 * win::GetCaretBlinkTime());
+    r->SetCaretPos(61, 30);
+    RedrawPlugin(r->root(), 0);
+    PaintWindow(r, nullptr);
+    harness_->Advance(3 * win::GetCaretBlinkTime());
+    EXPECT_EQ(win::GetLayeredFrame(host_), plain) << "no blink, move or paint brings it back";
+
+    harness_->ActivateApp();
+    harness_->Pump();
+    ASSERT_EQ(win::GetFocus(), host_);
+    EXPECT_EQ(win::GetLayeredFrame(host_).pixel(61, 30), 0xFF000000u) << "back at once where it was put";
+    harness_->Advance(win::GetCaretBlinkTime());
+    EXPECT_EQ(win::GetLayeredFrame(host_), plain);
+    harness_->Advance(win::GetCaretBlinkTime());
+    EXPECT_EQ(win::GetLayeredFrame(host_).pixel(61, 30), 0xFF000000u) << "and blinking";
+
+    // A caret hidden by its control stays hidden when the focus comes back.
+    r->HideCaret();
+    harness_->DeactivateApp();
+    harness_->Pump();
+    harness_->ActivateApp();
+    harness_->Pump();
+    harness_->Advance(3 * win::GetCaretBlinkTime());
+    EXPECT_EQ(win::GetLayeredFrame(host_), plain);
+}
+
+TEST_F(Services, TheSystemCaretOfAnOrdinaryWindowHidesWhileTheWindowLacksTheFocus) {
+    LoadSkin(TestSkin(u"layered=\"false\""));
+    Attach(u"w");
+    ASSERT_FALSE(IsLayeredWindow(host_));
+    win::SetFocus(host_);
+    harness_->Pump();
+    WindowRecord* r = Record();
+    r->CreateCaret(10);
+    r->ShowCaret();
+    ASSERT_TRUE(win::GetCaretInfo().shown);
+    harness_->DeactivateApp();
+    harness_->Pump();
+    EXPECT_FALSE(win::GetCaretInfo().shown);
+    harness_->ActivateApp();
+    harness_->Pump();
+    EXPECT_TRUE(win::GetCaretInfo().shown);
+    // Made anew while the focus is away, shown by its control: it still waits for the focus.
+    harness_->DeactivateApp();
+    harness_->Pump();
+    r->DestroyCaret();
+    r->CreateCaret(10);
+    r->ShowCaret();
+    EXPECT_FALSE(win::GetCaretInfo().shown);
+    harness_->ActivateApp();
+    harness_->Pump();
+    EXPECT_TRUE(win::GetCaretInfo().shown);
+}
+
 TEST_F(Services, TheRootDrawsItsInactiveStateWhenTheWindowIsDeactivated) {
     Open();
     const size_t frames = harness_->Frames().size();
