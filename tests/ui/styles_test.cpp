@@ -313,6 +313,39 @@ TEST_F(StyleGroups, TextIsPlacedByItsAlignmentFlags) {
     EXPECT_EQ(out, size);
 }
 
+// Horizontal alignment places the box of a single line and aligns the lines of wrapped
+// text inside theirs; a single line wider than its rectangle shows its beginning.
+TEST_F(StyleGroups, AnOverflowingSingleLineShowsItsBeginningWhateverItsAlignment) {
+    auto draw = [](std::u16string_view text, const gfx::Rect& d, unsigned flags) {
+        gfx::Bitmap canvas = Filled(120, 60, 0xFFFFFFFFu);
+        gfx::DrawContext dc(canvas);
+        DrawTextAlpha(dc, nullptr, 0x000000, text, d, flags);
+        return canvas;
+    };
+    const std::u16string_view line = u"Wide beginning then a long tail that cannot fit";
+    const gfx::Rect narrow{10, 10, 70, 40};
+    ASSERT_GT(MeasureTextSize(nullptr, line, true).width, narrow.width());
+    const gfx::Bitmap left = draw(line, narrow, kTextSingleLine);
+    EXPECT_NE(left, Filled(120, 60, 0xFFFFFFFFu));
+    for (unsigned align : {unsigned{kTextCenter}, unsigned{kTextRight}}) {
+        EXPECT_EQ(draw(line, narrow, kTextSingleLine | align), left) << "alignment " << align;
+        EXPECT_EQ(draw(line, narrow, kTextSingleLine | kTextVCenter | align), draw(line, narrow, kTextSingleLine | kTextVCenter))
+            << "alignment " << align;
+    }
+
+    // Wrapped text: a short last line is centred or right-aligned under a longer one (the
+    // rectangle is as wide as the text, so the box itself cannot move).
+    const std::u16string_view wrapped = u"WWWWWW i";
+    const gfx::Rect box{0, 0, MeasureTextSize(nullptr, u"WWWWWW", true).width, 60};
+    const gfx::Bitmap wrappedLeft = draw(wrapped, box, 0);
+    const gfx::Rect inkLeft = Changed(wrappedLeft, 0xFFFFFFFFu);
+    for (unsigned align : {unsigned{kTextCenter}, unsigned{kTextRight}}) {
+        const gfx::Bitmap aligned = draw(wrapped, box, align);
+        EXPECT_NE(aligned, wrappedLeft) << "alignment " << align;
+        EXPECT_EQ(Changed(aligned, 0xFFFFFFFFu).top, inkLeft.top) << "alignment " << align;
+    }
+}
+
 TEST_F(StyleGroups, TextKeepsTheAlphaOfWhatIsUnderIt) {
     // Left third transparent, middle half-transparent grey, right opaque.
     gfx::Bitmap canvas(90, 20);

@@ -173,7 +173,9 @@ void DrawTextAlpha(gfx::DrawContext& dc, const duFont* font, uint32_t color, std
         t.SetTextColor(color & 0xFFFFFF);
         t.SetTextAlphaMode(gfx::TextAlphaMode::kPreserveAlpha);
         gfx::Rect inner{0, 0, w, h};
-        t.DrawText(text, inner, (singleLine ? text::DT_SINGLELINE : text::DT_WORDBREAK) | hAlign);
+        // Alignment inside the box is for the lines of wrapped text only: a single line that
+        // does not fit shows its beginning, never its middle or its end.
+        t.DrawText(text, inner, singleLine ? text::DT_SINGLELINE : text::DT_WORDBREAK | hAlign);
     }
     // A colour byte above its alpha is no valid premultiplied pixel: saturate.
     for (int py = 0; py < h; ++py) {
