@@ -89,8 +89,10 @@ TEST(SkinXml, DeepNestingIsCutAtTheBoundHoweverItIsWritten) {
         EXPECT_LE(DepthOf(doc->TopLevel(u"a")), kMaxXmlDepth) << c.what;
         EXPECT_LE(DepthOf(doc->TopLevel(u"\x7F")), kMaxXmlDepth) << c.what;
         auto m = capture.Messages();
-        ASSERT_EQ(m.size(), 1u) << c.what;
-        EXPECT_TRUE(m[0].ends_with(u"]skin xml: elements nested deeper than 256 levels dropped\n")) << c.what;
+        EXPECT_EQ(m.size(), 1u) << c.what;
+        if (!m.empty()) {
+            EXPECT_TRUE(m[0].ends_with(u"]skin xml: elements nested deeper than 256 levels dropped\n")) << c.what;
+        }
     }
 }
 
