@@ -190,6 +190,30 @@ TEST_F(WindowsTest, AnotherProgramTakingTheKeyboardDeactivatesTheApplication) {
     XDestroyWindow(probe(), other);
 }
 
+// Skin windows hide their caret while the keyboard is elsewhere: the focused window hears
+// of the loss and of the return.
+TEST_F(WindowsTest, TheFocusedWindowHearsWhenAnotherProgramTakesAndGivesBackTheKeyboard) {
+    const Window w = windows().Popup({100, 100, 300, 200}, {}, WS_EX_TOOLWINDOW);
+    SetForegroundWindow(w);
+    SetFocus(w);
+    PumpPending();
+    ASSERT_EQ(GetFocus(), w);
+    log().Clear();
+    const ::Window other = XCreateSimpleWindow(probe(), probeRoot(), 700, 100, 100, 100, 0, 0, 0xFFFFFF);
+    XMapWindow(probe(), other);
+    XSync(probe(), False);
+    XSetInputFocus(probe(), other, RevertToParent, CurrentTime);
+    XSync(probe(), False);
+    ASSERT_TRUE(PumpUntil([&] { return !Delivered(w, WM_KILLFOCUS).empty(); }));
+    EXPECT_NE(GetFocus(), w);
+    EXPECT_TRUE(Delivered(w, WM_SETFOCUS).empty());
+    XSetInputFocus(probe(), Xid(w), RevertToParent, CurrentTime);
+    XSync(probe(), False);
+    EXPECT_TRUE(PumpUntil([&] { return !Delivered(w, WM_SETFOCUS).empty(); }));
+    EXPECT_EQ(GetFocus(), w);
+    XDestroyWindow(probe(), other);
+}
+
 TEST_F(WindowsTest, TheWindowManagersCloseClosesTheActiveWindow) {
     bool closed = false;
     const Window w = windows().Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 400, 300},

@@ -72,8 +72,15 @@ void WindowRecord::ShowCaret() {
         win::ShowCaret(hostWindow);
         return;
     }
+    const bool wasHidden = !caretWanted;
     caretWanted = true;
-    if (!caretSuspended) win::SetTimer(hostWindow, caretTimerId, win::GetCaretBlinkTime());
+    if (caretSuspended) return;
+    // A caret placed while hidden shows at once when shown, as a moved one does.
+    if (wasHidden) {
+        caretShown = false;
+        BlinkCaret();
+    }
+    win::SetTimer(hostWindow, caretTimerId, win::GetCaretBlinkTime());
 }
 
 void WindowRecord::HideCaret() {

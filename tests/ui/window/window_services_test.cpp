@@ -147,11 +147,17 @@ TEST_F(Services, ADestroyedCaretLeavesTheScreenAndStopsBlinking) {
     harness_->Advance(3 * win::GetCaretBlinkTime());
     EXPECT_EQ(win::GetLayeredFrame(host_), plain);
 
-    // A new caret stays hidden, also when moved, until shown.
+    // A new caret stays hidden, also when moved, until shown; then it shows at once.
     r->CreateCaret(10);
     r->SetCaretPos(20, 20);
     harness_->Advance(3 * win::GetCaretBlinkTime());
-    EXPECT_EQ(win::GetLayeredFrame(host_).pixel(20, 20), plain.pixel(20, 20));
+    EXPECT_EQ(win::GetLayeredFrame(host_), plain);
+    r->ShowCaret();
+    EXPECT_EQ(win::GetLayeredFrame(host_).pixel(20, 20), 0xFF000000u);
+    // Hidden and moved, it is not drawn at the new place.
+    r->HideCaret();
+    r->SetCaretPos(30, 20);
+    EXPECT_EQ(win::GetLayeredFrame(host_), plain);
 }
 
 TEST_F(Services, TheCaretStopsShowingWhileTheWindowLacksTheKeyboardFocus) {
