@@ -407,9 +407,11 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin) {
     if (duPlugin* old = losing.get(); old && old->IsFocus()) {
         old->SetFocus(0);
         NotifyHost(old, kNotifyKillFocus, 0, 0);
-        // The losing control hears of its loss even when the focus moved on meanwhile.
-        if (losing.alive() && Live(record)) old->OnKillFocus(target.get());
-        if (losing.alive() && Live(record)) RedrawPlugin(old, 1);
+        // The losing control hears of its loss even when the focus moved on meanwhile,
+        // unless a newer change gave the focus back to it.
+        auto stillLost = [&] { return losing.alive() && Live(record) && !old->IsFocus(); };
+        if (stillLost()) old->OnKillFocus(target.get());
+        if (stillLost()) RedrawPlugin(old, 1);
     }
     auto finishedOrGone = [&] {
         if (superseded()) return true;

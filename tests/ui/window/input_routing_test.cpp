@@ -443,6 +443,7 @@ TEST_F(Routing, NestedFocusChangesLeaveExactlyTheLastAskedControlFocused) {
         {"set focus taken back", kNotifySetFocus, u"ok", u"label", u"ok", u"label"},
         {"kill focus to the gaining control", kNotifyKillFocus, u"label", u"ok", u"ok", u"ok"},
         {"set focus to itself again", kNotifySetFocus, u"ok", u"ok", u"ok", u"ok"},
+        {"kill focus takes it back", kNotifyKillFocus, u"label", u"label", u"ok", u"label"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -463,6 +464,14 @@ TEST_F(Routing, NestedFocusChangesLeaveExactlyTheLastAskedControlFocused) {
         }
         EXPECT_EQ(flagged, 1);
         EXPECT_EQ(expected->IsFocus(), 1);
+        // The focused control heard last that it gained the focus, not that it lost it.
+        const std::string name(std::u16string_view(expected->GetName()).begin(),
+                               std::u16string_view(expected->GetName()).end());
+        std::string lastFocusEvent;
+        for (const std::string& line : ProbeLog()) {
+            if (line.starts_with(name + ":") && line.find("Focus(") != std::string::npos) lastFocusEvent = line;
+        }
+        EXPECT_TRUE(lastFocusEvent.starts_with(name + ":SetFocus")) << lastFocusEvent;
         harness_->DestroyAllWindows();
     }
 }
