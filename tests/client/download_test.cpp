@@ -303,7 +303,7 @@ TEST_F(Downloads, ASymbolicLinkAtTheTargetIsReplacedNeverWrittenThrough) {
         ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
         const int result = c.streamed ? Stream(c.route, target) : Fetch(c.route, target);
         EXPECT_EQ(result, c.result) << c.route << c.streamed;
-        EXPECT_EQ(ReadWholeFile(victim), "precious") << c.route << c.streamed;
+        EXPECT_TRUE(ReadWholeFile(victim) == "precious") << c.route << c.streamed;
         struct stat info {};
         ASSERT_EQ(::lstat(target.c_str(), &info), 0);
         if (c.targetAfter == nullptr) {
@@ -353,7 +353,7 @@ TEST_F(Downloads, TransferCodingsNobodyAskedForAreRefused) {
         EXPECT_EQ(Fetch(route, dir.File("a")), CURLE_WRITE_ERROR) << route;
         EXPECT_FALSE(FileExists(dir.File("a"))) << route;
         EXPECT_EQ(Stream(route, dir.File("b")), -1) << route;
-        EXPECT_EQ(ReadWholeFile(dir.File("b")), "") << route;
+        EXPECT_TRUE(ReadWholeFile(dir.File("b")).empty()) << route;
         std::string output = "untouched";
         EXPECT_EQ(client.Get(Url(route), output), CLIENT_ERR_REQUEST) << route;
         EXPECT_EQ(output, "untouched") << route;
@@ -361,9 +361,9 @@ TEST_F(Downloads, TransferCodingsNobodyAskedForAreRefused) {
     // Chunked framing, and a content coding, which is stored as it came.
     for (const char* route : {"/te-chunked", "/ce-gzip"}) {
         EXPECT_EQ(Fetch(route, dir.File("a")), 0) << route;
-        EXPECT_EQ(ReadWholeFile(dir.File("a")), gzip) << route;
+        EXPECT_TRUE(ReadWholeFile(dir.File("a")) == gzip) << route;
         EXPECT_EQ(Stream(route, dir.File("b")), 0) << route;
-        EXPECT_EQ(ReadWholeFile(dir.File("b")), gzip) << route;
+        EXPECT_TRUE(ReadWholeFile(dir.File("b")) == gzip) << route;
     }
 }
 
@@ -415,7 +415,7 @@ TEST_F(Downloads, AFailedFinalFlushFailsBoth) {
         EXPECT_EQ(Fetch("/setup.exe", target), -2);
         EXPECT_EQ(Stream("/setup.exe", dir.File("streamed.exe")), -1);
     }
-    EXPECT_EQ(ReadWholeFile(target), "older installer");
+    EXPECT_TRUE(ReadWholeFile(target) == "older installer");
     EXPECT_EQ(ReadWholeFile(dir.File("streamed.exe")).size(), 1000u);
     auto names = ListFolder(dir.Path());
     std::sort(names.begin(), names.end());
