@@ -1,7 +1,5 @@
 #include "client/reply_sink.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -11,18 +9,6 @@
 
 namespace vexlo::client {
 namespace {
-
-// An installer held in memory fills hundreds of MiB: large pages spare most of the page
-// faults of the first touch. Only advice; nothing depends on it being taken.
-void AdviseLargePages(char* buffer, size_t length) {
-    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-    if (length < 4 * kLargePage) return;
-    const auto begin = reinterpret_cast<uintptr_t>(buffer);
-    const uintptr_t alignedBegin = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t alignedEnd = (begin + length) & ~(kLargePage - 1);
-    if (alignedEnd > alignedBegin)
-        ::madvise(reinterpret_cast<void*>(alignedBegin), alignedEnd - alignedBegin, MADV_HUGEPAGE);
-}
 
 // lower: already in lower case.
 bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
@@ -61,7 +47,6 @@ size_t AppendToMemory(char* bytes, size_t size, size_t count, void* target) noex
                     return 0;
                 }
                 sink.text->reserve(static_cast<size_t>(announced));
-                AdviseLargePages(sink.text->data(), sink.text->capacity());
             }
         }
         sink.text->append(bytes, length);
