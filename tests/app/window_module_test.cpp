@@ -154,7 +154,7 @@ Json::Value OrdinaryOffer() {
     return offer;
 }
 
-TEST(UpdaterStart, TheWindowModuleIsFoundBesideTheExecutableWhereverItLies) {
+TEST(UpdaterStart, TheWindowModuleIsFoundBesideTheExecutableWhereverItLiesAndOnlyThePopupNeedsIt) {
     service::UpdateService service;
     ASSERT_TRUE(service.Start());
     UpdaterSandbox sandbox;
@@ -194,6 +194,24 @@ TEST(UpdaterStart, TheWindowModuleIsFoundBesideTheExecutableWhereverItLies) {
     EXPECT_EQ(missing.exitCode, 0);
     EXPECT_NE(missing.output.find("cannot load"), std::string::npos) << missing.output;
     EXPECT_EQ(service.Requests().size(), 1u);
+
+    // The roads without a window never ask for the module.
+    Json::Value current = OrdinaryOffer();
+    current["version_number"] = "2.1.12.15";
+    service.SetCheckReply(service::ReplyPlan::Json(current));
+    ProcessResult nothingNewer = sandbox.RunUpdater(service.BaseUrl(), std::chrono::seconds(30));
+    ASSERT_TRUE(nothingNewer.exited);
+    EXPECT_EQ(nothingNewer.exitCode, 0);
+    EXPECT_EQ(nothingNewer.output, "");
+    Json::Value forced = OrdinaryOffer();
+    forced["update_type"] = "2";
+    service.SetCheckReply(service::ReplyPlan::Json(forced));
+    ProcessResult silent = sandbox.RunUpdater(service.BaseUrl(), std::chrono::seconds(30));
+    ASSERT_TRUE(silent.exited);
+    EXPECT_EQ(silent.exitCode, 0);
+    EXPECT_EQ(silent.output.find("cannot load"), std::string::npos) << silent.output;
+    ASSERT_EQ(sandbox.InstallerStarts().size(), 1u);
+    EXPECT_NE(sandbox.InstallerStarts()[0].find("] [/s]"), std::string::npos);
     service.Stop();
 }
 
