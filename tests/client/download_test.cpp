@@ -104,7 +104,7 @@ TEST_F(Downloads, UnevenChunksAndCloseDelimitedBodiesArriveWhole) {
     }
 }
 
-TEST_F(Downloads, FailedTransfersNeverTouchTheFileOfTheInMemoryDownload) {
+TEST_F(Downloads, FailedTransfersNeverTouchTheFileOfTheForcedDownload) {
     ReplyPlan cut = ReplyPlan::Generated(100000);
     cut.cutAfter = 30000;
     ReplyPlan garbage;
