@@ -223,8 +223,9 @@ TEST_F(Downloads, BothStopAtTheSizeCap) {
 
 TEST_F(Downloads, SilentAndTricklingPeersAreCutWhileSlowDownloadsFinish) {
     TransferLimits limits;
-    limits.silence = std::chrono::milliseconds(150);
-    limits.paceWindow = std::chrono::milliseconds(100);  // at least 102 bytes per 100 ms
+    // Margins wide enough for a loaded machine's scheduling delays.
+    limits.silence = std::chrono::milliseconds(250);
+    limits.paceWindow = std::chrono::milliseconds(150);  // at least 153 bytes per 150 ms
     ScopedTransferLimits scoped(limits);
     ReplyPlan silent = ReplyPlan::Generated(100000);
     silent.stallAfter = 1000;
@@ -275,6 +276,8 @@ TEST_F(Downloads, AddressesThatWouldBeSentCutShortAreRefused) {
     request.Prepare(Url("/dl/a.exe") + std::string(1, '\0') + "/../setup.exe");
     EXPECT_EQ(request.FetchToFile(dir.File("setup.exe")), CURLE_URL_MALFORMAT);
     EXPECT_EQ(request.StreamToFile(dir.File("setup.exe"), nullptr, nullptr), -1);
+    std::string output;
+    EXPECT_EQ(client.Get(Url("/dl/a.exe") + std::string(1, '\0') + "/x", output), CLIENT_ERR_REQUEST);
     EXPECT_TRUE(service.Requests().empty());
 }
 

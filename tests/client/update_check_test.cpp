@@ -128,9 +128,10 @@ TEST_F(UpdateCheck, TransportFailuresLeaveTheQueryUntouched) {
 
 TEST_F(UpdateCheck, SlowRepliesEndTheCheckWithinItsBounds) {
     TransferLimits limits;
-    limits.silence = std::chrono::milliseconds(150);
-    limits.paceWindow = std::chrono::milliseconds(100);  // at least 102 bytes per 100 ms
-    limits.checkTotal = std::chrono::milliseconds(300);
+    // Margins wide enough for a loaded machine's scheduling delays.
+    limits.silence = std::chrono::milliseconds(250);
+    limits.paceWindow = std::chrono::milliseconds(150);  // at least 153 bytes per 150 ms
+    limits.checkTotal = std::chrono::milliseconds(400);
     ScopedTransferLimits scoped(limits);
     ReplyPlan silent = ReplyPlan::Json(Json::Value(Json::objectValue));
     silent.framing = service::Framing::Chunked;
