@@ -4,9 +4,10 @@
 // the text ends at its first NUL; a line holds at most 19,999 bytes (the rest of a longer
 // line is dropped); a UTF-8 byte-order mark is skipped; ";" and "#" start comment lines,
 // ";" after white space starts a comment inside a line (not in a continuation line);
-// [name] starts a section (cut to 49 bytes); name = value or name : value sets a value; an indented line after a value line
-// continues it; sections and names are compared without regard to case; a repeated name
-// and a continued value are joined to the earlier text with a line feed.
+// [name] starts a section (cut to 49 bytes); name = value or name : value sets a value; an
+// indented line after a value line continues it; sections and names are compared without
+// regard to case; a repeated name and a continued value are joined to the earlier text with
+// a line feed.
 #include <map>
 #include <string>
 #include <string_view>
