@@ -37,6 +37,65 @@ TEST_F(JsonRules, ReplyShapes) {
     }
 }
 
+// The classic reader of the library with all its features: what a reply may be.
+bool ClassicReaderAccepts(const std::string& body) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader reader(Json::Features::all());
+#pragma GCC diagnostic pop
+    Json::Value root;
+    try {
+        return reader.parse(body.data(), body.data() + body.size(), root, true);
+    } catch (...) {
+        return false;  // nesting beyond its limit
+    }
+}
+
+TEST_F(JsonRules, DocumentsAreWhatTheClassicReaderAccepts) {
+    struct Case {
+        const char* what;
+        std::string body;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"object", R"({"a":1,"b":[1,2]})", true},
+        {"byte-order mark", "\xEF\xBB\xBF{}", false},
+        {"trailing comma in an object", R"({"a":1,})", false},
+        {"trailing comma in an array", R"({"a":[1,]})", false},
+        {"trailing comma after an empty name", R"({"":1,})", true},
+        {"plus sign", R"({"a":+1})", false},
+        {"plus sign in an array", R"({"a":[1,+2.5]})", false},
+        {"plus sign at the top", "+1", false},
+        {"signed exponent", R"({"a":-1e+5})", true},
+        {"leading zero", R"({"a":01})", true},
+        {"bare minus", R"({"a":-})", true},
+        {"point without digits after", R"({"a":1.})", true},
+        {"point first", R"({"a":.5})", false},
+        {"comments", "/* a */ {\"a\" : // b\n 1} // c", true},
+        {"text after the document", "{} x", true},
+        {"plus sign after the document", "{} +1", true},
+        {"single quotes", "{'a':1}", false},
+        {"numeric name", "{1:2}", false},
+        {"dropped value", "[1,,2]", false},
+        {"special numbers", R"({"a":NaN})", false},
+        {"minus infinity", R"({"a":-Infinity})", false},
+        {"lone surrogate", R"({"a":"\ud800"})", false},
+        {"repeated name", R"({"a":1,"a":2})", true},
+        {"control byte in a text", "{\"a\":\"\t\x01\"}", true},
+        {"nesting at the limit", std::string(1000, '[') + std::string(1000, ']'), true},
+        {"nesting beyond the limit", std::string(1001, '[') + std::string(1001, ']'), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ClassicReaderAccepts(c.body), c.accepted) << c.what << ": the table is wrong";
+        Json::Value root;
+        EXPECT_EQ(ParseJsonDocument(c.body, root), c.accepted) << c.what;
+    }
+    // The classic reader takes a "-" before "I" at the top as the number 0; this one refuses
+    // it. As a reply either is CLIENT_ERR_JSON.
+    Json::Value root;
+    EXPECT_EQ(ParseReplyObject("-Infinity", root), CLIENT_ERR_JSON);
+}
+
 TEST_F(JsonRules, DeepNestingFailsInsteadOfExhaustingTheStack) {
     const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     Json::Value root;
