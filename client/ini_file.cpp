@@ -35,13 +35,16 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
         lines.push_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+        if (text.substr(end, 2) == "\r\n") ++end;
         start = end + 1;
     }
     return lines;
 }
 
-bool FitsOnALine(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+bool FitsOnALine(std::string_view text) {
+    constexpr std::string_view kLineBreaksAndNul("\r\n\0", 3);
+    return text.find_first_of(kLineBreaksAndNul) == std::string_view::npos;
+}
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 

@@ -142,14 +142,16 @@ public:
     // the library's own copies (section names, repeated names) are whole already.
     std::string Resolve(const char* text) const {
         const std::less_equal<const char*> notAfter;
-        const bool inLine = buffer_ != nullptr && notAfter(buffer_, text) && notAfter(text, buffer_ + bufferLength_);
+        const bool inLine =
+            buffer_ != nullptr && notAfter(buffer_, text) && notAfter(text, buffer_ + bufferLength_);
         if (!inLine) return text;
         const size_t length = std::strlen(text);
         if (length == 0) return {};
         const size_t first = static_cast<size_t>(text - buffer_);
         const size_t last = first + length - 1;
         if (last >= short_.origin.size()) return text;
-        return std::string(line_.substr(short_.origin[first], short_.origin[last] + 1 - short_.origin[first]));
+        const size_t from = short_.origin[first], to = short_.origin[last] + 1;
+        return std::string(line_.substr(from, to - from));
     }
 
 private:
