@@ -18,7 +18,7 @@ libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
 libpng-dev libgif-dev libjpeg-dev
 duktape-dev
 libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev
-xvfb x11-utils xdotool
+xvfb x11-utils xdotool trayer
 hyperfine time
 "
 

@@ -154,8 +154,9 @@ TEST_F(UpdateWindow, OpensAtTheCornerAndDownloadsWithRisingPercentages) {
     EXPECT_EQ(shown.back(), 100);
     EXPECT_EQ(Line(), ProgressText(100));
 
-    // Done: moved up by 10 and grown to 201 by 90, with the install panel.
-    EXPECT_EQ(WindowRect(), (gfx::Rect{1722, 950, 1722 + 201, 950 + 90}));
+    // Done: moved up by 10 and grown to 201 by 90, with the install panel; the right and
+    // bottom edges stay on the work area's corner.
+    EXPECT_EQ(WindowRect(), (gfx::Rect{1920 - 201, 950, 1920, 1040}));
     EXPECT_FALSE(Shown(u"download_layout"));
     EXPECT_TRUE(fs::exists(sandbox_.updateFolder() / "setup.exe"));
 }
