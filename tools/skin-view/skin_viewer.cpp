@@ -18,12 +18,45 @@ constexpr uintptr_t kReloadTimer = 2;
 constexpr uint32_t kFolderChanged = win::WM_APP + 1;
 // Editors write a file in several steps; the reload waits this long after the last one.
 constexpr uint32_t kReloadSettleMs = 15;
-// Windows that would open on the same spot are moved this far apart.
-constexpr int kCascadeStep = 32;
+// The gap between windows laid out side by side, and from the work area's edges.
+constexpr int kTileGap = 16;
 
 std::string Utf8(const std::u16string& s) { return platform::WideToUtf8(s); }
 
 }  // namespace
+
+std::vector<gfx::Rect> TileWhenOverlapping(std::vector<gfx::Rect> rects, const gfx::Rect& workArea) {
+    bool overlap = false;
+    for (size_t i = 0; i < rects.size() && !overlap; ++i) {
+        for (size_t j = i + 1; j < rects.size() && !overlap; ++j) {
+            overlap = rects[i].left < rects[j].right && rects[j].left < rects[i].right &&
+                      rects[i].top < rects[j].bottom && rects[j].top < rects[i].bottom;
+        }
+    }
+    if (!overlap) return rects;
+    // Rows from the top-left of the work area; once the rows are full, the rest are
+    // stacked with a small offset so each title stays visible.
+    int x = workArea.left + kTileGap, y = workArea.top + kTileGap, rowHeight = 0, stacked = 0;
+    for (gfx::Rect& r : rects) {
+        const int w = r.width(), h = r.height();
+        if (int64_t{x} + w > workArea.right - kTileGap && x > workArea.left + kTileGap) {
+            x = workArea.left + kTileGap;
+            y += rowHeight + kTileGap;
+            rowHeight = 0;
+        }
+        int left = x, top = y;
+        if (int64_t{y} + h > workArea.bottom - kTileGap) {
+            left = workArea.left + kTileGap * (1 + stacked);
+            top = workArea.top + kTileGap * (1 + stacked);
+            ++stacked;
+        } else {
+            x = gfx::SaturatingAdd(x, gfx::SaturatingAdd(w, kTileGap));
+            rowHeight = std::max(rowHeight, h);
+        }
+        r = gfx::Rect::FromXYWH(left, top, w, h);
+    }
+    return rects;
+}
 
 struct SkinViewer::Session {
     explicit Session(std::vector<uint8_t> packageBytes) : bytes(std::move(packageBytes)) {
@@ -109,6 +142,7 @@ int SkinViewer::RunCheck(const SkinCheck& check) {
     SkinCheck result = check;
     // Building each window exercises the controls the way showing it would; a window the
     // library refuses to build is a problem of its own.
+    probing_ = true;
     if (!check.descriptionUnusable) {
         for (const std::u16string& name : check.windows) {
             SkinHostWindow probe(*this, name);
@@ -119,6 +153,7 @@ int SkinViewer::RunCheck(const SkinCheck& check) {
             if (win::IsWindow(probe.GetHandle())) win::DestroyWindow(probe.GetHandle());
         }
     }
+    probing_ = false;
     ReportProblems(result, true);
     return result.problems.empty() ? kExitOk : kExitProblems;
 }
@@ -143,7 +178,8 @@ std::vector<std::u16string> SkinViewer::WindowsToShow(const SkinCheck& check) {
 
 bool SkinViewer::ShowWindows(Session& session, const std::vector<std::u16string>& names,
                              const std::vector<std::pair<std::u16string, gfx::Rect>>& placesByName) {
-    std::vector<gfx::Point> taken;
+    std::vector<std::unique_ptr<SkinHostWindow>> attached;
+    std::vector<gfx::Rect> rects;
     for (const std::u16string& name : names) {
         auto host = std::make_unique<SkinHostWindow>(static_cast<HostEvents&>(*this), name);
         const win::Window handle = host->Create(win::Window(), name, win::WS_POPUP, 0, 0, 0, 0, 0);
@@ -155,25 +191,23 @@ bool SkinViewer::ShowWindows(Session& session, const std::vector<std::u16string>
         }
         gfx::Rect rect;
         win::GetWindowRect(handle, &rect);
-        gfx::Point at{rect.left, rect.top};
         auto previous = std::find_if(placesByName.begin(), placesByName.end(),
                                      [&](const auto& place) { return place.first == name; });
         if (previous != placesByName.end()) {
-            at = {previous->second.left, previous->second.top};
-        } else {
-            // Skins often centre every window; shown together they would hide each other.
-            while (std::find(taken.begin(), taken.end(), at) != taken.end()) {
-                at.x += kCascadeStep;
-                at.y += kCascadeStep;
-            }
+            rect = gfx::Rect::FromXYWH(previous->second.left, previous->second.top, rect.width(), rect.height());
         }
-        taken.push_back(at);
-        if (at.x != rect.left || at.y != rect.top) {
-            win::SetWindowPos(handle, win::Window(), at.x, at.y, 0, 0,
-                              win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
-        }
-        win::ShowWindow(handle, session.hosts.empty() && placesByName.empty() ? win::SW_SHOW : win::SW_SHOWNOACTIVATE);
-        session.hosts.push_back(std::move(host));
+        rects.push_back(rect);
+        attached.push_back(std::move(host));
+    }
+    // Skins often centre every window; shown together they would hide each other, so
+    // overlapping windows are laid out side by side instead.
+    if (placesByName.empty()) rects = TileWhenOverlapping(rects, win::GetWorkArea());
+    for (size_t i = 0; i < attached.size(); ++i) {
+        const win::Window handle = attached[i]->GetHandle();
+        win::SetWindowPos(handle, win::Window(), rects[i].left, rects[i].top, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        win::ShowWindow(handle, i == 0 && placesByName.empty() ? win::SW_SHOW : win::SW_SHOWNOACTIVATE);
+        session.hosts.push_back(std::move(attached[i]));
     }
     return !session.hosts.empty();
 }
@@ -236,6 +270,7 @@ void SkinViewer::OnControlMessage(uint32_t message, uintptr_t wParam) {
 
 void SkinViewer::OnNotify(const SkinHostWindow& host, const std::u16string& control, int32_t code, int32_t first,
                           int32_t second) {
+    if (probing_) return;
     output_.out("notify " + Utf8(host.skinWindow()) + " " + (control.empty() ? "-" : Utf8(control)) + " " +
                 std::to_string(code) + " " + std::to_string(first) + " " + std::to_string(second));
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gfx/rect.h"
 #include "platform/win/types.h"
 #include "tools/skin-view/skin_check.h"
 #include "tools/skin-view/viewer_windows.h"
@@ -39,6 +40,10 @@ struct ViewerOutput {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitProblems = 1;   // --check found problems, or nothing could be shown
 inline constexpr int kExitUnopenable = 2;  // the package cannot be opened at all
+
+// Windows that overlap one another are laid out in rows over the work area, in their
+// order; windows that do not overlap keep their places.
+std::vector<gfx::Rect> TileWhenOverlapping(std::vector<gfx::Rect> rects, const gfx::Rect& workArea);
 
 class SkinViewer : private HostEvents {
 public:
@@ -82,7 +87,8 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<ViewerControlWindow> control_;
     std::unique_ptr<FolderWatcher> watcher_;
-    bool replacing_ = false;  // old hosts going away during a reload do not end the viewer
+    bool replacing_ = false;
+    bool probing_ = false;  // --check builds windows only to see that they build  // old hosts going away during a reload do not end the viewer
     bool finished_ = false;
 };
 
