@@ -71,8 +71,9 @@ std::optional<std::vector<uint8_t>> WriteZipToMemory(const std::vector<ZipMember
             break;
         }
         zip_fileinfo info{};
-        ok = zipOpenNewFileInZip(zip, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                 Z_BEST_SPEED) == ZIP_OK &&
+        // Stored: the archive lives only as long as the loader reads it, so compressing
+        // it would only slow every reload down.
+        ok = zipOpenNewFileInZip(zip, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0) == ZIP_OK &&
              zipWriteInFileInZip(zip, m.bytes.data(), static_cast<unsigned>(m.bytes.size())) == ZIP_OK &&
              zipCloseFileInZip(zip) == ZIP_OK;
         if (!ok) break;

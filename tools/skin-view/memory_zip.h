@@ -13,7 +13,7 @@ struct ZipMember {
     std::vector<uint8_t> bytes;
 };
 
-// The archive with every member deflated, in the given order; none when minizip refuses.
+// The archive with every member stored, in the given order; none when minizip refuses.
 std::optional<std::vector<uint8_t>> WriteZipToMemory(const std::vector<ZipMember>& members);
 
 }  // namespace vexlo::skinview

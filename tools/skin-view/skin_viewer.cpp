@@ -17,7 +17,7 @@ constexpr uintptr_t kExitTimer = 1;
 constexpr uintptr_t kReloadTimer = 2;
 constexpr uint32_t kFolderChanged = win::WM_APP + 1;
 // Editors write a file in several steps; the reload waits this long after the last one.
-constexpr uint32_t kReloadSettleMs = 15;
+constexpr uint32_t kReloadSettleMs = 5;
 // The gap between windows laid out side by side, and from the work area's edges.
 constexpr int kTileGap = 16;
 
