@@ -2,6 +2,7 @@
 // folder skin in place, and where overlapping windows go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -76,6 +77,76 @@ TEST_F(ViewerTest, GalleryWindowsMatchTheirGoldenFrames) {
         EXPECT_TRUE(result.matched) << result.message;
     }
     EXPECT_TRUE(err_.empty()) << err_.front();
+}
+
+// The same clicks as the process test, on the virtual clock: each prints its
+// notification, in order, with the window's and the control's names.
+TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    const std::vector<win::Window> hosts = viewer_->HostWindows();
+    ASSERT_EQ(hosts.size(), 9u);
+    out_.clear();
+    harness_.Click(hosts[0], 184, 125);  // secondary_btn
+    harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
+    harness_.Advance(1000);              // not a double-click
+    harness_.Click(hosts[1], 34, 133);   // and checks again
+    harness_.Click(hosts[3], 144, 101);  // the Advanced tab
+    std::vector<std::string> wanted;
+    for (const std::string& line : out_) {
+        if (line.find(" 13 ") != std::string::npos || line.find(" 15 ") != std::string::npos ||
+            line.find(" 30 ") != std::string::npos) {
+            wanted.push_back(line);
+        }
+    }
+    EXPECT_EQ(wanted, (std::vector<std::string>{
+                          "notify buttons_window secondary_btn 13 0 0",
+                          "notify checkboxes_window startup_chk 15 0 0",
+                          "notify checkboxes_window startup_chk 15 1 0",
+                          "notify tabs_window advanced_tab 30 1 0",
+                          "notify tabs_window general_tab 30 0 0",
+                      }));
+}
+
+// The looks that need the mouse: a button and a checked check box under it, a button held
+// down, and the always-hot layout panel.
+TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    const std::vector<win::Window> hosts = viewer_->HostWindows();
+    ASSERT_EQ(hosts.size(), 9u);
+    struct Case {
+        size_t window;
+        int x, y;
+        bool press;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {0, 184, 125, false, "buttons_window_over"},    // secondary_btn
+        {0, 72, 125, true, "buttons_window_press"},     // primary_btn held down
+        {1, 34, 133, false, "checkboxes_window_over"},  // startup_chk, checked
+        {6, 60, 140, false, "layouts_window_over"},     // the always-hot panel of type 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        harness_.MoveTo(hosts[c.window], c.x, c.y);
+        if (c.press) {
+            const gfx::Point at = harness_.ToScreen(hosts[c.window], c.x, c.y);
+            harness_.Press(at.x, at.y);
+        }
+        const gfx::Bitmap frame = LastFrameOf(hosts[c.window]);
+        auto result = gfx::CompareWithGolden(frame, std::string("tools/golden/") + c.golden + ".png", 2);
+        EXPECT_TRUE(result.matched) << result.message;
+        if (c.press) {
+            const gfx::Point at = harness_.ToScreen(hosts[c.window], c.x, c.y);
+            harness_.Release(at.x, at.y);
+        }
+        harness_.MoveTo(1900, 1070);  // off every window before the next case
+    }
+    // The press and release on primary_btn was a click.
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify buttons_window primary_btn 13 0 0"), out_.end());
 }
 
 const char* const kFolderSkin = R"xml(<?xml version="1.0"?>
