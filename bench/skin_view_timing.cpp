@@ -6,6 +6,7 @@
 //     process on the headless display with frames kept in memory.
 //   build/bench/bench_skin_view_timing [runs]
 #include <poll.h>
+#include <time.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -85,11 +86,14 @@ fs::path FreshFolder(const fs::path& root, const char* name) {
     return p;
 }
 
-std::optional<double> ViewerFirstFrame(const fs::path& root) {
+// `window`: show only that window (empty: all nine).
+std::optional<double> ViewerFirstFrame(const fs::path& root, const std::string& window) {
     const fs::path frames = FreshFolder(root, "viewer-frames");
     FrameWatch watch(frames);
+    std::vector<std::string> args = {"--exit-after", "20000", VEXLO_GALLERY_ZIP};
+    if (!window.empty()) args.push_back(window);
     const auto start = Clock::now();
-    ViewerProcess viewer({"--exit-after", "20000", VEXLO_GALLERY_ZIP}, {"VEXLO_FRAMES=" + frames.string()});
+    ViewerProcess viewer(args, {"VEXLO_FRAMES=" + frames.string()});
     const auto frame = watch.Next("buttons_window");
     viewer.Kill();
     return frame ? std::optional<double>(Ms(*frame - start)) : std::nullopt;
@@ -120,7 +124,15 @@ void WriteText(const fs::path& p, const std::string& text) {
 
 // Writes the changed attribute and rebuilds, as the watcher's wake-up would, until the
 // rebuilt window's frame is presented (kept in memory, not written as a file).
-Figures InProcessReloads(const fs::path& skin, const std::string& original, int runs) {
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The in-process rebuilds: wall time, and the thread's processor time (which a machine
+// shared with other work does not inflate).
+Figures InProcessReloads(const fs::path& skin, const std::string& original, int runs, Figures* cpu) {
     vexlo::ui::RegisterButtonAndTextControls();
     vexlo::ui::InitUILibrary();
     Figures figures;
@@ -138,11 +150,15 @@ Figures InProcessReloads(const fs::path& skin, const std::string& original, int 
             edited.replace(edited.find(from), from.size(), "text=\"Primary " + std::to_string(i) + "\"");
             const uint64_t before = harness.backend().FrameCount();
             const auto start = Clock::now();
+            const double cpuStart = ThreadCpuMs();
             WriteText(skin / "config.xml", edited);
             viewer.Reload();
             harness.Pump();
             const bool presented = harness.backend().FrameCount() > before;
-            if (i >= 2 && presented) figures.runs.push_back(Ms(Clock::now() - start));
+            if (i >= 2 && presented) {
+                figures.runs.push_back(Ms(Clock::now() - start));
+                cpu->runs.push_back(ThreadCpuMs() - cpuStart);
+            }
             harness.backend().ClearFrames();
         }
     }
@@ -167,12 +183,14 @@ int main(int argc, char** argv) {
     service.SetCheckReply(vexlo::service::ReplyPlan::Json(offer));
     UpdaterSandbox sandbox;
     const std::vector<std::string> env = sandbox.Environment(service.BaseUrl());
-    Figures viewerStart, updaterStart;
+    Figures viewerStart, viewerOneWindow, updaterStart;
     for (int i = 0; i < runs + 2; ++i) {
-        const auto v = ViewerFirstFrame(root);
+        const auto v = ViewerFirstFrame(root, "");
+        const auto one = ViewerFirstFrame(root, "buttons_window");
         const auto u = UpdaterFirstFrame(env, sandbox.root());
         if (i < 2) continue;  // warm-up
         if (v) viewerStart.runs.push_back(*v);
+        if (one) viewerOneWindow.runs.push_back(*one);
         if (u) updaterStart.runs.push_back(*u);
     }
     service.Stop();
@@ -201,17 +219,20 @@ int main(int argc, char** argv) {
     }
     viewer.Kill();
     WriteText(skin / "config.xml", original);
-    const Figures inProcess = InProcessReloads(skin, original, runs);
+    Figures inProcessCpu;
+    const Figures inProcess = InProcessReloads(skin, original, runs, &inProcessCpu);
     fs::remove_all(root);
 
     std::printf("| measurement | runs | median | fastest | slowest |\n|---|---|---|---|---|\n");
     auto row = [](const char* what, const Figures& f) {
         std::printf("| %s | %zu | %.1f ms | %.1f ms | %.1f ms |\n", what, f.runs.size(), f.Median(), f.Min(), f.Max());
     };
-    row("viewer start to the gallery's first frame", viewerStart);
+    row("viewer start to the gallery's first frame (nine windows)", viewerStart);
+    row("viewer start to the first frame, buttons_window alone", viewerOneWindow);
     row("updater start to its popup's first frame", updaterStart);
     row("--watch: attribute written to the rebuilt frame file", reload);
     row("rebuild in process: attribute written to the frame in memory", inProcess);
+    row("the same, processor time of the thread", inProcessCpu);
     return viewerStart.runs.empty() || updaterStart.runs.empty() || reload.runs.empty() || inProcess.runs.empty()
                ? 1
                : 0;
