@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,45 @@ TEST_F(ViewerTest, ClosingTheLastWindowEndsTheViewerButAReloadDoesNot) {
     win::PostMessage(viewer_->HostWindows()[0], win::WM_CLOSE, 0, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());
+}
+
+// Damaged packages and hostile descriptions end in a problem report or an exit code, never
+// a crash or a hang: cut-off copies of the gallery, and a folder whose description holds an
+// enormous attribute, a thousand windows and names longer than the library keeps.
+TEST_F(ViewerTest, DamagedAndHostileSkinsEndInReportsNotCrashes) {
+    std::ifstream in(VEXLO_GALLERY_ZIP, std::ios::binary);
+    const std::string gallery((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(gallery.size(), 1000u);
+    FolderSkin folder;
+    for (int part = 1; part < 16; ++part) {
+        const fs::path cut = folder.dir() / ("cut-" + std::to_string(part) + ".zip");
+        std::ofstream(cut, std::ios::binary) << gallery.substr(0, gallery.size() * part / 16);
+        ViewerOptions options;
+        options.package = cut;
+        options.check = true;
+        SkinViewer viewer(options, {[](std::string_view) {}, [](std::string_view) {}});
+        const int code = viewer.Start();
+        EXPECT_TRUE(code == kExitUnopenable || code == kExitProblems || code == kExitOk) << part << ": " << code;
+    }
+
+    std::string hostile = "<redudizu><theme><dsstyle><style name=\"s\"><text state=\"all\"/></style></dsstyle>"
+                          "</theme><ducontrol>";
+    hostile += "<duwindow name=\"big\" width=\"100\" height=\"40\" style=\"s\" text=\"" +
+               std::string(1 << 20, 'x') + "\"/>";
+    for (int i = 0; i < 1000; ++i) {
+        hostile += "<duwindow name=\"w" + std::to_string(i) + "\" width=\"20\" height=\"20\">" +
+                   "<button name=\"" + std::string(300, 'n') + "\"/><button name=\"" + std::string(300, 'n') +
+                   "\"/></duwindow>";
+    }
+    hostile += "</ducontrol></redudizu>";
+    folder.WriteRaw(hostile);
+    ViewerOptions options;
+    options.package = folder.dir();
+    StartViewer(options);
+    // Shown windows are capped, and the repeated long names are reported per window.
+    EXPECT_EQ(viewer_->HostWindows().size(), 64u);
+    EXPECT_FALSE(err_.empty());
+    EXPECT_LE(err_.size(), 202u);
 }
 
 TEST(TileWhenOverlapping, OverlappingWindowsGoSideBySideAndOthersKeepTheirPlaces) {
