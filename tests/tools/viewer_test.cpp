@@ -11,6 +11,7 @@
 
 #include "platform/gfx/golden.h"
 #include "platform/headless/harness.h"
+#include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
@@ -238,6 +239,19 @@ TEST_F(ViewerTest, ClosingTheLastWindowEndsTheViewerButAReloadDoesNot) {
     win::PostMessage(viewer_->HostWindows()[0], win::WM_CLOSE, 0, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());
+}
+
+TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    const std::vector<win::Window> hosts = viewer_->HostWindows();
+    ASSERT_EQ(hosts.size(), 9u);
+    win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    harness_.Pump();
+    EXPECT_TRUE(harness_.quitPending());
+    // The other windows are still there until the viewer ends.
+    EXPECT_TRUE(win::IsWindow(hosts[0]));
 }
 
 // Damaged packages and hostile descriptions end in a problem report or an exit code, never
