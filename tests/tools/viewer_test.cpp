@@ -147,6 +147,16 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
         }
         harness_.MoveTo(1900, 1070);  // off every window before the next case
     }
+    // Over a link the skin's own hand cursor (a picture, so no standard shape) is shown;
+    // the control under the mouse is known from the first move over it, so the cursor
+    // follows with the second.
+    harness_.MoveTo(hosts[5], 170, 103);
+    harness_.MoveTo(hosts[5], 172, 103);
+    ASSERT_FALSE(harness_.backend().CursorShapes().empty());
+    EXPECT_EQ(harness_.backend().CursorShapes().back(), 0u);
+    harness_.MoveTo(hosts[5], 60, 103);  // over a plain label: the arrow again
+    harness_.MoveTo(hosts[5], 62, 103);
+    EXPECT_NE(harness_.backend().CursorShapes().back(), 0u);
     // The press and release on primary_btn was a click.
     EXPECT_NE(std::find(out_.begin(), out_.end(), "notify buttons_window primary_btn 13 0 0"), out_.end());
 }

@@ -271,13 +271,71 @@ bool DrawIcon(const std::string& path, char kind, Rgb colour) {
     return s.Write(path);
 }
 
+// 24 x 24 pointing-hand cursor, hotspot at the fingertip, written as a .cur file whose one
+// image is stored as PNG.
+bool DrawHandCursor(const std::string& path) {
+    Surface s(24, 24);
+    cairo_t* cr = s.cr;
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 8, 1.5);
+    cairo_curve_to(cr, 9.8, 1.5, 10.5, 2.5, 10.5, 4);
+    cairo_line_to(cr, 10.5, 10);
+    cairo_curve_to(cr, 14, 9.5, 19, 10, 19.5, 13);
+    cairo_line_to(cr, 19.5, 17);
+    cairo_curve_to(cr, 19.5, 20, 17.5, 22.5, 14.5, 22.5);
+    cairo_line_to(cr, 11, 22.5);
+    cairo_curve_to(cr, 9, 22.5, 7.5, 21.5, 6.5, 20);
+    cairo_line_to(cr, 3, 14.5);
+    cairo_curve_to(cr, 2.2, 13.2, 3.5, 11.6, 5, 12.6);
+    cairo_line_to(cr, 5.5, 13);
+    cairo_line_to(cr, 5.5, 4);
+    cairo_curve_to(cr, 5.5, 2.5, 6.3, 1.5, 8, 1.5);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.07, 0.09, 0.15);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    std::string png;
+    cairo_surface_flush(s.surface);
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(s.surface, append, &png) != CAIRO_STATUS_SUCCESS) return false;
+    auto le16 = [](std::string& out, unsigned v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    std::string cur;
+    le16(cur, 0);  // reserved
+    le16(cur, 2);  // a cursor
+    le16(cur, 1);  // one image
+    cur.push_back(24);
+    cur.push_back(24);
+    cur.push_back(0);  // no palette
+    cur.push_back(0);
+    le16(cur, 8);  // hotspot x: the fingertip
+    le16(cur, 2);  // hotspot y
+    le16(cur, static_cast<unsigned>(png.size() & 0xFFFF));
+    le16(cur, static_cast<unsigned>(png.size() >> 16));
+    le16(cur, 22);  // the image follows the directory
+    le16(cur, 0);
+    cur += png;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(cur.data(), 1, cur.size(), f) == cur.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 bool DrawGallery(const std::string& dir) {
     return DrawGalleryCard(dir + "/card.png") && DrawButtonCells(dir + "/button_primary.png", true) &&
            DrawButtonCells(dir + "/button_plain.png", false) && DrawToggleCells(dir + "/checkbox.png", false) &&
            DrawToggleCells(dir + "/radio.png", true) && DrawIcon(dir + "/icon_download.png", 'd', Hex(0xFFFFFF)) &&
            DrawIcon(dir + "/icon_download_dark.png", 'd', Hex(0x334155)) &&
            DrawIcon(dir + "/icon_star.png", 's', Hex(0xF5A524)) &&
-           DrawIcon(dir + "/icon_settings.png", 'g', Hex(0x475569)) && DrawIcon(dir + "/badge.png", 'b', Hex(0xE5484D));
+           DrawIcon(dir + "/icon_settings.png", 'g', Hex(0x475569)) && DrawIcon(dir + "/badge.png", 'b', Hex(0xE5484D)) &&
+           DrawHandCursor(dir + "/hand.cur");
 }
 
 }  // namespace

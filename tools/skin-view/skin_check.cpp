@@ -11,6 +11,7 @@
 
 #include "platform/base/text.h"
 #include "platform/image/image_decoder.h"
+#include "platform/win/cursor_file.h"
 #include "tools/skin-view/viewer_limits.h"
 #include "ui/core/plugin_factory.h"
 #include "ui/core/skin_archive.h"
@@ -78,6 +79,9 @@ private:
     void CheckTheme(const TiXmlElement* theme);
     void CheckResources(const TiXmlElement* section, std::string_view what, NameTable& table);
     void CheckImages(const TiXmlElement* section);
+    void CheckCursors(const TiXmlElement* section);
+    // The resource's file from the package; none (and a problem) when it is missing.
+    std::optional<std::vector<uint8_t>> ResourceFile(const TiXmlElement* e, std::string_view what);
     void CheckStyles(const TiXmlElement* section);
     void CheckWindows(const TiXmlElement* root);
     void CheckWindowTree(const TiXmlElement* window, const std::string& windowName);
@@ -175,7 +179,7 @@ void Checker::CheckTheme(const TiXmlElement* theme) {
         }
     }
     if (auto* s = theme->FirstChildElement("dsfont")) CheckResources(s, "font", fonts_);
-    if (auto* s = theme->FirstChildElement("dscursor")) CheckResources(s, "cursor", cursors_);
+    if (auto* s = theme->FirstChildElement("dscursor")) CheckCursors(s);
     if (auto* s = theme->FirstChildElement("dsimage")) CheckImages(s);
     if (auto* s = theme->FirstChildElement("dsstyle")) {
         CheckResources(s, "style", styles_);
@@ -195,17 +199,39 @@ void Checker::CheckResources(const TiXmlElement* section, std::string_view what,
     }
 }
 
+std::optional<std::vector<uint8_t>> Checker::ResourceFile(const TiXmlElement* e, std::string_view what) {
+    const std::string file = Attr(e, "value").value_or("");
+    std::optional<std::vector<uint8_t>> bytes;
+    if (!file.empty()) bytes = archive_->Read(platform::Utf8ToWide(file));
+    if (!bytes) {
+        Add(e, std::string(what) + " " + Quoted(Attr(e, "name").value_or("")) + ": file " + Quoted(file) +
+                   " is missing from the package");
+    }
+    return bytes;
+}
+
+void Checker::CheckCursors(const TiXmlElement* section) {
+    CheckResources(section, "cursor", cursors_);
+    for (const TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        std::optional<std::vector<uint8_t>> bytes = ResourceFile(e, "cursor");
+        if (!bytes) continue;
+        gfx::Bitmap image;
+        gfx::Point hotspot;
+        if (!win::DecodeCursorFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                   &image, &hotspot)) {
+            Add(e, "cursor " + Quoted(Attr(e, "name").value_or("")) + ": file " +
+                       Quoted(Attr(e, "value").value_or("")) + " is no cursor or icon file the library reads");
+        }
+    }
+}
+
 void Checker::CheckImages(const TiXmlElement* section) {
     CheckResources(section, "image", images_);
     for (const TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string name = Attr(e, "name").value_or("");
         const std::string file = Attr(e, "value").value_or("");
-        std::optional<std::vector<uint8_t>> bytes;
-        if (!file.empty()) bytes = archive_->Read(platform::Utf8ToWide(file));
-        if (!bytes) {
-            Add(e, "image " + Quoted(name) + ": file " + Quoted(file) + " is missing from the package");
-            continue;
-        }
+        std::optional<std::vector<uint8_t>> bytes = ResourceFile(e, "image");
+        if (!bytes) continue;
         image::DecodedImage decoded;
         std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
         if (!image::DecodeImage(view, decoded)) {
