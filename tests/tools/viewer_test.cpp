@@ -61,9 +61,14 @@ protected:
 
 // Golden frames of every gallery window at rest: the look of each control family. Rewrite
 // them with VEXLO_UPDATE_GOLDENS=1 after an intended change, and look at them.
-TEST_F(ViewerTest, GalleryWindowsMatchTheirGoldenFrames) {
+class GalleryLook : public ViewerTest, public ::testing::WithParamInterface<const char*> {};
+
+// The package and the unpacked folder (with its UTF-8 description) are the same skin.
+INSTANTIATE_TEST_SUITE_P(PackageAndFolder, GalleryLook, ::testing::Values(VEXLO_GALLERY_ZIP, VEXLO_GALLERY_FOLDER));
+
+TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
     ViewerOptions options;
-    options.package = VEXLO_GALLERY_ZIP;
+    options.package = GetParam();
     StartViewer(options);
     const std::vector<std::string> windows = {"buttons_window", "checkboxes_window", "radios_window",
                                               "tabs_window",    "statics_window",    "links_window",

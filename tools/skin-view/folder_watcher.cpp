@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <system_error>
 
@@ -52,7 +53,10 @@ void FolderWatcher::Run() {
     alignas(inotify_event) char buffer[4096];
     for (;;) {
         pollfd fds[2] = {{inotify_, POLLIN, 0}, {stop_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) continue;
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;  // the descriptors are gone: nothing more will be reported
+        }
         if (fds[1].revents) return;
         bool changed = false;
         // Drain everything queued: one wake-up per burst of writes is enough.
