@@ -255,7 +255,7 @@ TEST_F(UpdaterDesktopTest, ThePopupStandsInTheCornerClosesAndComesBackFromTheTra
     Click((menu.rect.left + menu.rect.right) / 2, (menu.rect.top + menu.rect.bottom) / 2);
     int code = -1;
     ASSERT_TRUE(updater.WaitForExit(20000, &code)) << updater.output();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 0) << updater.output();
 }
 
 TEST_F(UpdaterDesktopTest, WithoutATrayThePopupStillComesAndClosingItEndsTheUpdater) {
@@ -268,7 +268,7 @@ TEST_F(UpdaterDesktopTest, WithoutATrayThePopupStillComesAndClosingItEndsTheUpda
     // Nothing could bring a hidden popup back: its close button ends the updater.
     ClickClose(popup);
     ASSERT_TRUE(updater.WaitForExit(20000, &code)) << updater.output();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 0) << updater.output();
 }
 
 TEST_F(UpdaterDesktopTest, ATrayThatStartsLaterTakesTheIconThatBringsThePopupBack) {
