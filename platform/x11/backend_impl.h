@@ -61,8 +61,11 @@ struct NativeWindow {
 // A notification-area icon. It exists from its adding to its removal; its X window is
 // made for the tray that takes it (on the visual that tray asks for) and waits, unseen,
 // while no tray runs.
-// The side of the square a tray icon asks for until the tray shows how large its icons are.
+// The side of the square a tray icon asks for until the tray shows how large its icons are,
+// and what a tray's size may make it ask for later: never less or more.
 inline constexpr int kTrayIconSide = 24;
+inline constexpr int kMinTrayIconSide = 16;
+inline constexpr int kMaxTrayIconSide = 128;
 
 struct TrayIcon {
     win::Window owner;

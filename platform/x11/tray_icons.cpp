@@ -24,9 +24,6 @@ namespace {
 constexpr long kSystemTrayRequestDock = 0;
 constexpr unsigned long kSystemTrayOrientationVertical = 1;
 constexpr unsigned long kXembedMapped = 1;
-// What a tray may make an icon's square: the size hints never ask for less or more.
-constexpr int kMinTrayIconSide = 16;
-constexpr int kMaxTrayIconSide = 128;
 
 uint32_t TrayMessageOf(const XButtonEvent& b) {
     const bool down = b.type == ButtonPress;
