@@ -14,6 +14,7 @@
 #include "app/app_icon.h"
 #include "app/download_progress.h"
 #include "app/tray_menu_wnd.h"
+#include "app/update_app.h"
 #include "app/update_dlg.h"
 #include "app/update_record.h"
 #include "platform/gfx/golden.h"
@@ -132,6 +133,22 @@ protected:
     std::u16string initialLine_;
     headless::HeadlessHarness harness_;  // last: it goes first, with the windows
 };
+
+TEST_F(UpdateWindow, StartUpAsksForControlContainmentOnTheRoadWithoutUpdate) {
+    Json::Value offer;
+    offer["version_number"] = "1.0";
+    offer["update_type"] = "1";
+    offer["file_32"] = service_.BaseUrl() + "/files/setup.exe";
+    service_.SetCheckReply(service::ReplyPlan::Json(offer));
+    setenv("VEXLO_UPDATE_SERVICE", service_.BaseUrl().c_str(), 1);
+    CUpdateApp app;
+    EXPECT_FALSE(app.ControlContainerEnabled());
+    const bool keepsRunning = app.InitInstance();
+    unsetenv("VEXLO_UPDATE_SERVICE");
+    EXPECT_TRUE(keepsRunning);
+    EXPECT_EQ(app.MainWindow(), nullptr) << "nothing newer: no window";
+    EXPECT_TRUE(app.ControlContainerEnabled());
+}
 
 TEST_F(UpdateWindow, OpensAtTheCornerAndDownloadsWithRisingPercentages) {
     service::ReplyPlan file = service::ReplyPlan::Generated(300000);
