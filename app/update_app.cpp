@@ -1,7 +1,6 @@
 #include "app/update_app.h"
 
 #include "app/app_icon.h"
-#include "app/service_address.h"
 #include "skin/skin_package.h"
 #include "ui/controls/register_controls.h"
 #include "ui/core/library.h"
@@ -16,15 +15,6 @@ bool CUpdateApp::InitInstance() {
     // The package's bytes are linked in and stay in place for the whole process. A
     // manager that failed to load is tolerated: attaching windows then does nothing.
     windowManager_ = ui::LoadSkinFromMemory(skin::kPackageBytes, static_cast<int64_t>(skin::kPackageSize));
-
-    if (!record_.CheckForUpdate(UpdateCheckUrl())) {
-        // Nothing newer, or the check failed: no main window, so the loop ends at once.
-        return true;
-    }
-    if (record_.IsForced()) {
-        if (record_.DownloadPackage()) record_.LaunchInstaller();
-        return false;
-    }
     RegisterAppIcon(windowManager_.get());
     updateDlg_ = std::make_unique<CUpdateDlg>(record_, windowManager_.get());
     SetMainWindow(updateDlg_.get());

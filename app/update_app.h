@@ -1,6 +1,7 @@
 #pragma once
-// The application object: brings up what the UI needs, asks the update service once and
-// takes one of three roads (nothing newer, forced update, ordinary update).
+// The application object of the window road: brings up what the UI needs and opens the
+// update window for a record whose check found an ordinary update (app/updater_roads.h
+// takes the decision before any of the UI is loaded).
 #include <memory>
 
 #include "app/update_dlg.h"
@@ -12,6 +13,8 @@ namespace vexlo::app {
 
 class CUpdateApp : public framework::CWinApp {
 public:
+    explicit CUpdateApp(const UpdateRecord& record) : record_(record) {}
+
     // True keeps the process in the message loop; false ends it at once.
     bool InitInstance() override;
     // The process exit code.
@@ -23,7 +26,7 @@ public:
 
 private:
     ui::ObjectPtr<ui::duWindowManager> windowManager_;
-    UpdateRecord record_;
+    const UpdateRecord& record_;
     // The update window's object lives until the process ends; its window may go earlier.
     std::unique_ptr<CUpdateDlg> updateDlg_;
 };

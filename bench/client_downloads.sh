@@ -1,6 +1,8 @@
 #!/bin/sh
 # Loopback throughput of Download and DownloadWithProgress against curl -o of the same
-# bytes, and the streamed download's peak memory for two file sizes.
+# bytes followed by sync of the file (both downloads flush their file to the disk before
+# they give it its name, so that is the same durability), and the downloads' peak memory
+# for two file sizes.
 #   bench/client_downloads.sh [MiB] [runs]     (defaults: 256 MiB, 3 runs each)
 # Needs the build (tools/build.sh): bench_client_download and vexlo-update-service.
 set -eu
@@ -30,10 +32,14 @@ median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 # of them alike; each figure is the median of its runs.
 rate_of() { sed -n 's/.*MiB\/s=\([0-9.]*\).*/\1/p'; }
 rss_of() { sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p'; }
+now_ns() { date +%s%N; }
 curl_rates=""; stream_rates=""; memory_rates=""
 for _ in $(seq "$runs"); do
-    rate=$(curl -s -o "$work/curl.bin" -w '%{speed_download}' "$url")
-    curl_rates="$curl_rates $(echo "$rate" | awk '{printf "%.1f", $1 / 1048576}')"
+    start=$(now_ns)
+    curl -s -o "$work/curl.bin" "$url"
+    sync "$work/curl.bin"
+    end=$(now_ns)
+    curl_rates="$curl_rates $(awk -v b="$bytes" -v ns=$((end - start)) 'BEGIN {printf "%.1f", b / (ns / 1e9) / 1048576}')"
     rm -f "$work/curl.bin"
     line=$("$runner" stream "$url" "$work/stream.bin"); rm -f "$work/stream.bin"
     stream_rates="$stream_rates $(echo "$line" | rate_of)"; stream_rss=$(echo "$line" | rss_of)
@@ -42,7 +48,7 @@ for _ in $(seq "$runs"); do
 done
 med() { echo "$1" | tr ' ' '\n' | grep . | median; }
 curl_mib=$(med "$curl_rates")
-echo "curl -o:              $curl_mib MiB/s (runs:$curl_rates)"
+echo "curl -o, then sync:   $curl_mib MiB/s (runs:$curl_rates)"
 for mode in stream memory; do
     if [ "$mode" = stream ]; then rates=$stream_rates; rss=$stream_rss; label=DownloadWithProgress
     else rates=$memory_rates; rss=$memory_rss; label=Download; fi
@@ -51,9 +57,11 @@ for mode in stream memory; do
     echo "$label: $mib MiB/s = $ratio x curl, peak RSS $((rss / 1024)) MiB (runs:$rates)"
 done
 
-# The streamed download's peak memory must not depend on the file's size.
-for mib in 16 "$size_mib"; do
-    line=$("$runner" stream "$base/gen/$((mib * 1024 * 1024))" "$work/rss.bin")
-    rm -f "$work/rss.bin"
-    echo "DownloadWithProgress of $mib MiB: peak RSS $(( $(echo "$line" | sed -n 's/.*maxrss_kib=\([0-9]*\).*/\1/p') / 1024 )) MiB"
+# Neither download's peak memory may depend on the file's size.
+for mode in stream memory; do
+    for mib in 16 "$size_mib"; do
+        line=$("$runner" "$mode" "$base/gen/$((mib * 1024 * 1024))" "$work/rss.bin")
+        rm -f "$work/rss.bin"
+        echo "$mode of $mib MiB: peak RSS $(( $(echo "$line" | rss_of) / 1024 )) MiB"
+    done
 done

@@ -40,11 +40,13 @@ public:
     // Starts the given installer, or else a pending one newer than the installed version,
     // and then ends the process with exit code 0. Returns 1 when nothing was started.
     virtual int RunPendingUpdate(WStringView path = {});
-    // Streams the installer to path, reporting progress. 0, or -1 for any failure.
+    // Streams the installer to path, reporting progress. 0, or -1 for any failure (path
+    // then holds what arrived).
     virtual int DownloadWithProgress(WStringView url, WStringView path, ProgressCallback callback,
                                      void* data);
-    // Fetches the installer whole, then writes it to path. 0, -1 no handle, a positive
-    // transfer code, -2 the file cannot be written, -3 status unreadable or not 200.
+    // Downloads the installer into a file beside path that takes path's name only once the
+    // whole status-200 body is on the disk. 0, -1 no handle, a positive transfer code, -2
+    // the file cannot be written, -3 status unreadable or not 200.
     virtual int Download(WStringView url, WStringView path);
     virtual int ReportInstall(const std::string& urlBase, const InstallReport& record);
     virtual int PostReport(const std::string& urlBase, const TextReport& record);

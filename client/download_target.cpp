@@ -27,4 +27,12 @@ std::string DownloadFsPath(platform::WStringView path) {
     return fsPath;
 }
 
+std::optional<std::string> DownloadWireUrl(platform::WStringView url) {
+    if (url.find(u'\0') != platform::WStringView::npos) return std::nullopt;
+    bool usedDefault = false;
+    std::string wire = platform::WideToAnsi(url, platform::AnsiCodePage(), &usedDefault);
+    if (usedDefault || wire.find('\0') != std::string::npos) return std::nullopt;
+    return wire;
+}
+
 }  // namespace vexlo::client

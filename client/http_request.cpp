@@ -1,8 +1,7 @@
 #include "client/http_request.h"
 
-#include <cstdio>
-
-#include "client/atomic_file.h"
+#include "client/guarded_transfer.h"
+#include "client/part_file.h"
 #include "client/reply_sink.h"
 #include "client/transfer_limits.h"
 
@@ -38,28 +37,6 @@ private:
     CURLcode result_ = CURLE_OK;
 };
 
-// A file opened for streaming whose close is checked.
-class StreamedFile {
-public:
-    explicit StreamedFile(const std::string& fsPath)
-        : file_(fsPath.empty() ? nullptr : std::fopen(fsPath.c_str(), "wb")) {}
-    ~StreamedFile() {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    StreamedFile(const StreamedFile&) = delete;
-    StreamedFile& operator=(const StreamedFile&) = delete;
-
-    std::FILE* Get() const { return file_; }
-    bool Close() {
-        std::FILE* file = file_;
-        file_ = nullptr;
-        return std::fclose(file) == 0;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 bool StatusIs200(CURL* handle, CURLcode* readError = nullptr) {
     long status = 0;
     const CURLcode code = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -80,6 +57,9 @@ HttpRequest::~HttpRequest() {
 }
 
 void HttpRequest::Prepare(const std::string& url) {
+    // The library reads the address up to its first NUL: what follows would be dropped from
+    // the request while the caller still sees it (in a file name taken from the address).
+    urlCut_ = url.find('\0') != std::string::npos;
     if (handle_) {
         curl_easy_setopt(handle_.get(), CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle_.get(), CURLOPT_ERRORBUFFER, errorBuffer_.get());
@@ -107,34 +87,38 @@ void HttpRequest::AppendHeaderLine(const std::string& line) {
     if (head != headers_.get()) headers_.reset(head);
 }
 
-CURLcode HttpRequest::ApplyTransferLimits() {
-    const TransferLimits limits = CurrentTransferLimits();
-    return OptionSetter(handle_.get())
-        // Timeouts must not use signals: transfers run on several threads.
-        .Set(CURLOPT_NOSIGNAL, 1L)
-        .Set(CURLOPT_LOW_SPEED_LIMIT, 1L)
-        .Set(CURLOPT_LOW_SPEED_TIME, limits.stallSeconds)
-        .Set(CURLOPT_CONNECTTIMEOUT, limits.connectSeconds)
-        // Addresses come from the service's replies: plain web transfers only, never a
-        // local file or another protocol.
-        .Set(CURLOPT_PROTOCOLS_STR, "http,https")
-        .Result();
+void HttpRequest::LimitTotalTime(std::chrono::milliseconds limit) { totalLimit_ = limit; }
+
+CURLcode HttpRequest::Perform(const TransferLimits& limits) {
+    const CURLcode optionError =
+        OptionSetter(handle_.get())
+            // Timeouts must not use signals: transfers run on several threads.
+            .Set(CURLOPT_NOSIGNAL, 1L)
+            .Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()))
+            .Set(CURLOPT_TIMEOUT_MS, static_cast<long>(totalLimit_.count()))
+            // Addresses come from the service's replies: plain web transfers only, never a
+            // local file or another protocol.
+            .Set(CURLOPT_PROTOCOLS_STR, "http,https")
+            .Set(CURLOPT_HEADERFUNCTION, &RefuseUnaskedCodings)
+            .Result();
+    if (optionError != CURLE_OK) return optionError;
+    return PerformGuarded(handle_.get(), limits);
 }
 
 int HttpRequest::PerformCollecting(std::string& output) {
     CURL* handle = handle_.get();
+    const TransferLimits limits = CurrentTransferLimits();
     MemorySink sink;
     sink.text = &response_;
-    sink.cap = CurrentTransferLimits().replyCapBytes;
+    sink.cap = limits.replyCapBytes;
     sink.handle = handle;
 
     OptionSetter options(handle);
     options.Set(CURLOPT_WRITEFUNCTION, &AppendToMemory).Set(CURLOPT_WRITEDATA, &sink);
     if (headers_) options.Set(CURLOPT_HTTPHEADER, headers_.get());
     if (options.Result() != CURLE_OK) return options.Result();
-    if (const CURLcode code = ApplyTransferLimits(); code != CURLE_OK) return code;
 
-    if (const CURLcode code = curl_easy_perform(handle); code != CURLE_OK) return code;
+    if (const CURLcode code = Perform(limits); code != CURLE_OK) return code;
     CURLcode readError = CURLE_OK;
     if (!StatusIs200(handle, &readError)) return readError != CURLE_OK ? readError : -1;
     output = response_;
@@ -143,6 +127,7 @@ int HttpRequest::PerformCollecting(std::string& output) {
 
 int HttpRequest::PerformPost(const std::string& body, std::string& output) {
     if (!handle_) return -1;
+    if (urlCut_) return CURLE_URL_MALFORMAT;
     response_.clear();
     body_ = body;
     OptionSetter options(handle_.get());
@@ -155,6 +140,7 @@ int HttpRequest::PerformPost(const std::string& body, std::string& output) {
 
 int HttpRequest::PerformGet(std::string& output) {
     if (!handle_) return -1;
+    if (urlCut_) return CURLE_URL_MALFORMAT;
     response_.clear();
     if (const CURLcode code = curl_easy_setopt(handle_.get(), CURLOPT_POST, 0L); code != CURLE_OK)
         return code;
@@ -163,36 +149,55 @@ int HttpRequest::PerformGet(std::string& output) {
 
 int HttpRequest::FetchToFile(const std::string& fsPath) {
     if (!handle_) return kDownloadNoHandle;
+    if (urlCut_) return CURLE_URL_MALFORMAT;
     CURL* handle = handle_.get();
-    response_.clear();
-    MemorySink sink;
-    sink.text = &response_;
-    sink.cap = CurrentTransferLimits().downloadCapBytes;
+    const TransferLimits limits = CurrentTransferLimits();
+    // When no file can be made the request still goes out: the reply's status decides
+    // between -3 and -2, and the body is refused at its first byte.
+    PartFile file;
+    FileSink sink;
+    sink.file = file.Create(fsPath) ? &file : nullptr;
+    sink.cap = limits.downloadCapBytes;
     sink.handle = handle;
 
     const CURLcode optionError = OptionSetter(handle)
                                      .Set(CURLOPT_FORBID_REUSE, 1L)
-                                     .Set(CURLOPT_WRITEFUNCTION, &AppendToMemory)
+                                     .Set(CURLOPT_WRITEFUNCTION, &AppendToFile)
                                      .Set(CURLOPT_WRITEDATA, &sink)
                                      .Set(CURLOPT_BUFFERSIZE, kDownloadBufferBytes)
                                      .Result();
     if (optionError != CURLE_OK) return optionError;
-    if (const CURLcode code = ApplyTransferLimits(); code != CURLE_OK) return code;
 
-    if (const CURLcode code = curl_easy_perform(handle); code != CURLE_OK) return code;
+    const CURLcode code = Perform(limits);
+    switch (sink.stop) {
+    case FileSink::Stop::kBadStatus:
+        return kDownloadBadStatus;
+    case FileSink::Stop::kNoFile:
+    case FileSink::Stop::kWriteFailed:
+        return kDownloadCannotWrite;
+    case FileSink::Stop::kOverCap:
+    case FileSink::Stop::kNone:
+        break;
+    }
+    if (code != CURLE_OK) return code;
     if (!StatusIs200(handle)) return kDownloadBadStatus;
-    if (!ReplaceFileAtomically(fsPath, response_)) return kDownloadCannotWrite;
+    // Nothing takes the target's name before the whole body is on the disk.
+    if (sink.file == nullptr || !file.CommitOver(fsPath)) return kDownloadCannotWrite;
     return kDownloadOk;
 }
 
 int HttpRequest::StreamToFile(const std::string& fsPath, ProgressCallback callback, void* data) {
-    if (!handle_) return kStreamFailed;
-    StreamedFile file(fsPath);
-    if (file.Get() == nullptr) return kStreamFailed;
+    if (!handle_ || urlCut_) return kStreamFailed;
+    PartFile file;
+    if (!file.Create(fsPath)) return kStreamFailed;
 
     CURL* handle = handle_.get();
+    const TransferLimits limits = CurrentTransferLimits();
     FileSink sink;
-    sink.file = file.Get();
+    sink.file = &file;
+    sink.cap = limits.downloadCapBytes;
+    sink.handle = handle;
+    sink.keepErrorBodies = true;
     ProgressTarget progress;
     progress.callback = callback;
     progress.data = data;
@@ -204,12 +209,13 @@ int HttpRequest::StreamToFile(const std::string& fsPath, ProgressCallback callba
                                      .Set(CURLOPT_XFERINFODATA, &progress)
                                      .Set(CURLOPT_BUFFERSIZE, kDownloadBufferBytes)
                                      .Result();
-    bool succeeded = optionError == CURLE_OK && ApplyTransferLimits() == CURLE_OK &&
-                     curl_easy_perform(handle) == CURLE_OK && StatusIs200(handle) &&
-                     !sink.failed;
-    // The close flushes the last buffered bytes: a failure there loses part of the file.
-    if (!file.Close()) succeeded = false;
-    return succeeded ? kDownloadOk : kStreamFailed;
+    const bool transferred = optionError == CURLE_OK && Perform(limits) == CURLE_OK &&
+                             StatusIs200(handle) && sink.stop == FileSink::Stop::kNone;
+    if (transferred && file.CommitOver(fsPath)) return kDownloadOk;
+    // A failed download leaves what arrived (an error reply's body, a part) under the
+    // target's name, in a file of its own and never beyond the cap.
+    file.KeepAs(fsPath);
+    return kStreamFailed;
 }
 
 }  // namespace vexlo::client

@@ -5,11 +5,14 @@
 // return their own small negative codes.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace vexlo::client {
+
+struct TransferLimits;
 
 // The transfer library's progress form: return 0 to go on, anything else aborts.
 using ProgressCallback = int (*)(void* data, double dlTotal, double dlNow, double ulTotal,
@@ -36,8 +39,13 @@ public:
     bool HasHandle() const { return handle_ != nullptr; }
 
     // Sets the URL, registers the error buffer and builds the fixed header list (replacing
-    // any list built before). Only the list is built when there is no handle.
+    // any list built before). Only the list is built when there is no handle. An address
+    // holding a NUL is never sent: the exchanges then fail with CURLE_URL_MALFORMAT (-1 for
+    // StreamToFile).
     void Prepare(const std::string& url);
+    // Ends the exchange when it has not finished after this long, connection included
+    // (zero: no total limit, the default).
+    void LimitTotalTime(std::chrono::milliseconds limit);
     // Appends "name: value" to the header list.
     void AddHeader(std::string_view name, std::string_view value);
 
@@ -47,13 +55,16 @@ public:
     // GET with the header list; on 0 the output holds the whole reply body.
     int PerformGet(std::string& output);
 
-    // Collects the body in memory and writes it to fsPath only after a status-200 transfer:
-    // -1 no handle, a positive library code, -3 status unreadable or not 200, -2 the file
-    // cannot be written (an empty fsPath stands for a name that cannot be opened). The file
-    // is replaced as a whole: any failure leaves what was there before.
+    // Streams the body into a new file beside fsPath that takes fsPath's name only after a
+    // whole status-200 body is flushed to the disk: -1 no handle, a positive library code
+    // (CURLE_WRITE_ERROR past the download cap), -3 status unreadable or not 200, -2 the
+    // file cannot be made or written (an empty fsPath stands for a name that cannot be
+    // opened). Any failure leaves what was at fsPath before.
     int FetchToFile(const std::string& fsPath);
-    // Streams the body into fsPath as it arrives, reporting progress: 0, or -1 for every
-    // failure (the file cannot be opened, a write, the transfer, the status, the close).
+    // Streams the body into a new file beside fsPath as it arrives, reporting progress, and
+    // moves it over fsPath when the transfer ends: 0, or -1 for every failure (no file can
+    // be made, which sends nothing; a write, the transfer, the status, the cap, the flush).
+    // After a failure fsPath holds what arrived.
     int StreamToFile(const std::string& fsPath, ProgressCallback callback, void* data);
 
 private:
@@ -64,8 +75,9 @@ private:
         void operator()(curl_slist* list) const { curl_slist_free_all(list); }
     };
 
-    // Options every transfer runs under (time limits, allowed protocols).
-    CURLcode ApplyTransferLimits();
+    // Runs the transfer under the options and bounds every transfer shares (time limits,
+    // allowed protocols, refused transfer codings).
+    CURLcode Perform(const TransferLimits& limits);
     void AppendHeaderLine(const std::string& line);
     int PerformCollecting(std::string& output);
 
@@ -74,6 +86,8 @@ private:
     std::unique_ptr<curl_slist, ListDeleter> headers_;
     std::string body_;
     std::string response_;
+    bool urlCut_ = false;
+    std::chrono::milliseconds totalLimit_{0};
 };
 
 }  // namespace vexlo::client

@@ -1,23 +1,28 @@
 #include "client/reply_sink.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <string_view>
+
+#include "client/part_file.h"
 
 namespace vexlo::client {
 namespace {
 
-// An installer held in memory fills hundreds of MiB: large pages spare most of the page
-// faults of the first touch. Only advice; nothing depends on it being taken.
-void AdviseLargePages(char* buffer, size_t length) {
-    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-    if (length < 4 * kLargePage) return;
-    const auto begin = reinterpret_cast<uintptr_t>(buffer);
-    const uintptr_t alignedBegin = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t alignedEnd = (begin + length) & ~(kLargePage - 1);
-    if (alignedEnd > alignedBegin)
-        ::madvise(reinterpret_cast<void*>(alignedBegin), alignedEnd - alignedBegin, MADV_HUGEPAGE);
+// lower: already in lower case.
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+std::string_view Trimmed(std::string_view text) {
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 }  // namespace
@@ -42,7 +47,6 @@ size_t AppendToMemory(char* bytes, size_t size, size_t count, void* target) noex
                     return 0;
                 }
                 sink.text->reserve(static_cast<size_t>(announced));
-                AdviseLargePages(sink.text->data(), sink.text->capacity());
             }
         }
         sink.text->append(bytes, length);
@@ -55,12 +59,46 @@ size_t AppendToMemory(char* bytes, size_t size, size_t count, void* target) noex
 size_t AppendToFile(char* bytes, size_t size, size_t count, void* target) noexcept {
     auto& sink = *static_cast<FileSink*>(target);
     const size_t length = size * count;
-    if (length == 0) return 0;
-    if (std::fwrite(bytes, 1, length, sink.file) != length) {
-        sink.failed = true;
-        return 0;
+    auto stop = [&sink](FileSink::Stop why) {
+        sink.stop = why;
+        return size_t{0};  // anything other than length stops the transfer
+    };
+    if (!sink.headChecked) {
+        sink.headChecked = true;
+        long status = 0;
+        if (!sink.keepErrorBodies &&
+            (curl_easy_getinfo(sink.handle, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
+             status != 200))
+            return stop(FileSink::Stop::kBadStatus);
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(sink.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+                CURLE_OK &&
+            announced > 0 && static_cast<uint64_t>(announced) > sink.cap)
+            return stop(FileSink::Stop::kOverCap);
     }
+    if (sink.file == nullptr) return stop(FileSink::Stop::kNoFile);
+    if (length > sink.cap - std::min<uint64_t>(sink.cap, sink.file->Size()))
+        return stop(FileSink::Stop::kOverCap);
+    if (!sink.file->Append(std::string_view(bytes, length)))
+        return stop(FileSink::Stop::kWriteFailed);
     return length;
+}
+
+size_t RefuseUnaskedCodings(char* bytes, size_t size, size_t count, void*) noexcept {
+    const size_t length = size * count;
+    constexpr std::string_view kName = "transfer-encoding:";
+    std::string_view line(bytes, length);
+    if (!EqualsIgnoringCase(line.substr(0, kName.size()), kName)) return length;
+    line.remove_prefix(kName.size());
+    // Every coding named must be chunked, the framing the library takes apart itself.
+    for (;;) {
+        const size_t comma = line.find(',');
+        const std::string_view item = line.substr(0, comma);
+        const std::string_view coding = Trimmed(item.substr(0, item.find(';')));
+        if (!coding.empty() && !EqualsIgnoringCase(coding, "chunked")) return 0;
+        if (comma == std::string_view::npos) return length;
+        line.remove_prefix(comma + 1);
+    }
 }
 
 int ForwardProgress(void* target, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,

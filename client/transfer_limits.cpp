@@ -19,11 +19,12 @@ std::optional<TransferLimits>& Override() {
     return value;
 }
 
-long SecondsFromEnvironment(const char* name, long fallback) {
+std::chrono::milliseconds SecondsFromEnvironment(const char* name,
+                                                 std::chrono::milliseconds fallback) {
     const char* text = std::getenv(name);
     if (text == nullptr) return fallback;
     const int32_t value = platform::Atoi32(text);
-    return value > 0 ? value : fallback;
+    return value > 0 ? std::chrono::seconds(value) : fallback;
 }
 
 }  // namespace
@@ -34,9 +35,8 @@ TransferLimits CurrentTransferLimits() {
         if (Override()) return *Override();
     }
     TransferLimits limits;
-    limits.stallSeconds = SecondsFromEnvironment("VEXLO_STALL_TIMEOUT_SECONDS", limits.stallSeconds);
-    limits.connectSeconds =
-        SecondsFromEnvironment("VEXLO_CONNECT_TIMEOUT_SECONDS", limits.connectSeconds);
+    limits.silence = SecondsFromEnvironment("VEXLO_STALL_TIMEOUT_SECONDS", limits.silence);
+    limits.connect = SecondsFromEnvironment("VEXLO_CONNECT_TIMEOUT_SECONDS", limits.connect);
     return limits;
 }
 

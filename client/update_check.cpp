@@ -1,6 +1,7 @@
 #include "client/client_api.h"
 #include "client/json_reply.h"
 #include "client/request_form.h"
+#include "client/transfer_limits.h"
 #include "env/identity_store.h"
 #include "env/install_config.h"
 #include "platform/base/numbers.h"
@@ -25,6 +26,8 @@ int ClientAPI::CheckUpdate(const std::string& url, UpdateQuery& query) {
     form.Add(u"dispix", query.dispix);
 
     request.Prepare(form.ToUrl());
+    // The updater waits for the check before it shows or starts anything.
+    request.LimitTotalTime(CurrentTransferLimits().checkTotal);
     std::string reply;
     if (request.PerformPost(std::string(), reply) != 0) return CLIENT_ERR_REQUEST;
 

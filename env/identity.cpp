@@ -1,8 +1,10 @@
 #include "env/identity.h"
 
-#include <openssl/evp.h>
-
-#include <memory>
+// The digest's own functions compute in place; the EVP interface would first load and
+// search the library's provider tables, which costs more than the update check's own
+// work at every start. OpenSSL 3 marks these functions as deprecated but keeps them.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 namespace vexlo::env {
 
@@ -22,19 +24,17 @@ uint32_t MachineHash(platform::WStringView text) {
 }
 
 platform::WString Md5Hex(std::string_view bytes) {
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
+    MD5_CTX context;
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    if (MD5_Init(&context) != 1 || MD5_Update(&context, bytes.data(), bytes.size()) != 1 ||
+        MD5_Final(digest, &context) != 1) {
         return {};
     }
     static constexpr char16_t kHex[] = u"0123456789abcdef";
     platform::WString out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += kHex[digest[i] >> 4];
-        out += kHex[digest[i] & 0x0F];
+    for (unsigned char byte : digest) {
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
     }
     return out;
 }

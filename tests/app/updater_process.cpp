@@ -49,15 +49,22 @@ fs::path UpdaterSandbox::WriteScript(const std::string& lines) const {
 
 ProcessResult UpdaterSandbox::RunUpdater(const std::string& serviceBase, std::chrono::milliseconds limit,
                                          const std::vector<std::string>& extraEnv) const {
-    // The child's environment: ours, with the sandbox's settings in front.
-    std::vector<std::string> env = {
-        "VEXLO_UPDATE_SERVICE=" + serviceBase,
-        "VEXLO_MACHINE_REGISTRY=" + registryDir().string(),
-        "XDG_DATA_HOME=" + dataHome().string(),
-        "VEXLO_INSTALLER_RECORD=" + installerRecord().string(),
-        "VEXLO_DISPLAY=headless",
-    };
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return StartUpdater(serviceBase, extraEnv).Finish(limit);
+}
+
+RunningUpdater UpdaterSandbox::StartUpdater(const std::string& serviceBase, const std::vector<std::string>& extraEnv) const {
+    // The child's environment: the caller's entries, the sandbox's settings, then ours.
+    // The first of several entries with one name is the one a program reads.
+    std::vector<std::string> env = extraEnv;
+    for (const std::string& entry : {
+             "VEXLO_UPDATE_SERVICE=" + serviceBase,
+             "VEXLO_MACHINE_REGISTRY=" + registryDir().string(),
+             "XDG_DATA_HOME=" + dataHome().string(),
+             "VEXLO_INSTALLER_RECORD=" + installerRecord().string(),
+             std::string("VEXLO_DISPLAY=headless"),
+         }) {
+        env.push_back(entry);
+    }
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         std::string name = entry.substr(0, entry.find('='));
@@ -79,7 +86,7 @@ ProcessResult UpdaterSandbox::RunUpdater(const std::string& serviceBase, std::ch
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
-    std::string program = VEXLO_UPDATER_PATH;
+    std::string program = program_.string();
     char* argv[] = {program.data(), nullptr};
     pid_t pid = 0;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
@@ -89,26 +96,45 @@ ProcessResult UpdaterSandbox::RunUpdater(const std::string& serviceBase, std::ch
         close(pipeFds[0]);
         throw std::runtime_error("cannot start the updater");
     }
+    return RunningUpdater(pid, pipeFds[0]);
+}
 
+RunningUpdater::RunningUpdater(RunningUpdater&& other) noexcept : pid_(other.pid_), outputFd_(other.outputFd_) {
+    other.pid_ = -1;
+    other.outputFd_ = -1;
+}
+
+RunningUpdater::~RunningUpdater() {
+    if (outputFd_ >= 0) close(outputFd_);
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+ProcessResult RunningUpdater::Finish(std::chrono::milliseconds limit) {
     ProcessResult result;
+    if (pid_ <= 0) return result;
     auto deadline = std::chrono::steady_clock::now() + limit;
     char buffer[4096];
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            kill(pid, SIGKILL);
+            kill(pid_, SIGKILL);
             break;
         }
-        pollfd p{pipeFds[0], POLLIN, 0};
+        pollfd p{outputFd_, POLLIN, 0};
         int ready = poll(&p, 1, static_cast<int>(left.count()));
         if (ready <= 0) continue;
-        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        ssize_t n = read(outputFd_, buffer, sizeof buffer);
         if (n <= 0) break;  // every writer closed: the updater and what it started are done
         result.output.append(buffer, static_cast<size_t>(n));
     }
-    close(pipeFds[0]);
+    close(outputFd_);
+    outputFd_ = -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
     result.exited = WIFEXITED(status);
     result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
     return result;

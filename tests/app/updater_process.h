@@ -14,6 +14,25 @@ struct ProcessResult {
     std::string output;   // standard output and error together
 };
 
+// An updater process that was started and has not yet been waited for.
+class RunningUpdater {
+public:
+    RunningUpdater(int pid, int outputFd) : pid_(pid), outputFd_(outputFd) {}
+    RunningUpdater(RunningUpdater&& other) noexcept;
+    RunningUpdater& operator=(RunningUpdater&&) = delete;
+    // Kills a process that was not waited for.
+    ~RunningUpdater();
+
+    int pid() const { return pid_; }
+    // Collects the output until every writer is gone (or the limit passes: the process
+    // is killed), then waits for the process.
+    ProcessResult Finish(std::chrono::milliseconds limit = std::chrono::seconds(60));
+
+private:
+    int pid_;
+    int outputFd_;
+};
+
 class UpdaterSandbox {
 public:
     UpdaterSandbox();
@@ -34,15 +53,21 @@ public:
     std::vector<std::string> InstallerStarts() const;
 
     // Runs the updater with VEXLO_UPDATE_SERVICE = serviceBase and the sandbox's folders,
-    // on the headless display; `extraEnv` entries ("NAME=value") are added.
+    // on the headless display; `extraEnv` entries ("NAME=value") are added and take
+    // precedence over those settings.
     ProcessResult RunUpdater(const std::string& serviceBase,
                              std::chrono::milliseconds limit = std::chrono::seconds(60),
                              const std::vector<std::string>& extraEnv = {}) const;
+    RunningUpdater StartUpdater(const std::string& serviceBase, const std::vector<std::string>& extraEnv = {}) const;
+    // The executable to run instead of the build's.
+    void SetProgram(const std::filesystem::path& program) { program_ = program; }
+
     // A headless input script in the sandbox, for VEXLO_HEADLESS_SCRIPT.
     std::filesystem::path WriteScript(const std::string& lines) const;
 
 private:
     std::filesystem::path root_;
+    std::filesystem::path program_ = VEXLO_UPDATER_PATH;
 };
 
 }  // namespace vexlo::testing

@@ -171,7 +171,7 @@ TEST_F(Exchange, RepliesLargerThanTheCapFail) {
 
 TEST_F(Exchange, ATransferThatReceivesNothingIsAborted) {
     TransferLimits limits;
-    limits.stallSeconds = 1;
+    limits.silence = std::chrono::milliseconds(300);
     ScopedTransferLimits scoped(limits);
     ReplyPlan stall = ReplyPlan::Generated(100000);
     stall.stallAfter = 0;  // the head, then nothing until the client goes away
@@ -200,7 +200,7 @@ TEST_F(Exchange, AConnectionThatIsNeverAcceptedIsAbandoned) {
     }
 
     TransferLimits limits;
-    limits.connectSeconds = 1;
+    limits.connect = std::chrono::milliseconds(300);
     ScopedTransferLimits scoped(limits);
     HttpRequest request;
     request.Prepare("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");

@@ -126,5 +126,31 @@ TEST_F(UpdateCheck, TransportFailuresLeaveTheQueryUntouched) {
     EXPECT_EQ(client.CheckUpdate(service.CheckUrl(), query), CLIENT_ERR_REQUEST);
 }
 
+TEST_F(UpdateCheck, SlowRepliesEndTheCheckWithinItsBounds) {
+    TransferLimits limits;
+    // Margins wide enough for a loaded machine's scheduling delays.
+    limits.silence = std::chrono::milliseconds(250);
+    limits.paceWindow = std::chrono::milliseconds(150);  // at least 153 bytes per 150 ms
+    limits.checkTotal = std::chrono::milliseconds(400);
+    ScopedTransferLimits scoped(limits);
+    ReplyPlan silent = ReplyPlan::Json(Json::Value(Json::objectValue));
+    silent.framing = service::Framing::Chunked;
+    silent.stallAfter = 1;
+    ReplyPlan trickle = ReplyPlan::Text(200, "{\"version_number\": \"" + std::string(2000, '9') + "\"}");
+    trickle.chunkSizes = {2};  // 80 bytes a second, never silent
+    trickle.chunkDelayMs = 25;
+    // Fast enough for every pace, but 4 MiB at this speed takes about 4 s.
+    ReplyPlan long_ = ReplyPlan::Text(200, "{\"version_explain\": \"" + std::string(4000000, 'x') + "\"}");
+    long_.chunkSizes = {10000};
+    long_.chunkDelayMs = 10;
+    for (const ReplyPlan& reply : {silent, trickle, long_}) {
+        service.SetCheckReply(reply);
+        UpdateQuery query;
+        EXPECT_EQ(client.CheckUpdate(service.CheckUrl(), query), CLIENT_ERR_REQUEST)
+            << reply.body.substr(0, 20);
+        EXPECT_TRUE(query.version.empty() && query.explanation.empty());
+    }
+}
+
 }  // namespace
 }  // namespace vexlo::client
