@@ -134,20 +134,22 @@ protected:
     headless::HeadlessHarness harness_;  // last: it goes first, with the windows
 };
 
-TEST_F(UpdateWindow, StartUpAsksForControlContainmentOnTheRoadWithoutUpdate) {
+TEST_F(UpdateWindow, TheWindowRoadsStartUpAsksForControlContainment) {
     Json::Value offer;
-    offer["version_number"] = "1.0";
+    offer["version_number"] = "3";
     offer["update_type"] = "1";
     offer["file_32"] = service_.BaseUrl() + "/files/setup.exe";
     service_.SetCheckReply(service::ReplyPlan::Json(offer));
-    setenv("VEXLO_UPDATE_SERVICE", service_.BaseUrl().c_str(), 1);
-    CUpdateApp app;
-    EXPECT_FALSE(app.ControlContainerEnabled());
-    const bool keepsRunning = app.InitInstance();
-    unsetenv("VEXLO_UPDATE_SERVICE");
-    EXPECT_TRUE(keepsRunning);
-    EXPECT_EQ(app.MainWindow(), nullptr) << "nothing newer: no window";
-    EXPECT_TRUE(app.ControlContainerEnabled());
+    ASSERT_TRUE(record_.CheckForUpdate(service_.CheckUrl()));
+    {
+        CUpdateApp app(record_);
+        EXPECT_FALSE(app.ControlContainerEnabled());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_NE(app.MainWindow(), nullptr);
+        EXPECT_TRUE(app.ControlContainerEnabled());
+        // The windows go before the application object and its window manager.
+        harness_.DestroyAllWindows();
+    }
 }
 
 TEST_F(UpdateWindow, OpensAtTheCornerAndDownloadsWithRisingPercentages) {
