@@ -1,11 +1,12 @@
 #include "client/ini_file.h"
 
-#include <ini.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "client/atomic_file.h"
@@ -27,6 +28,37 @@ bool SameName(std::string_view a, std::string_view b) {
            });
 }
 
+// The lines of a text: a line ends at CR, LF or CR LF, as the profile functions take it.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        if (text.substr(end, 2) == "\r\n") ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool FitsOnALine(std::string_view text) {
+    constexpr std::string_view kLineBreaksAndNul("\r\n\0", 3);
+    return text.find_first_of(kLineBreaksAndNul) == std::string_view::npos;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+bool EnclosedInQuotes(std::string_view text) {
+    return text.size() >= 2 && IsQuote(text.front()) && text.front() == text.back();
+}
+
+// The reader trims blanks around a value and drops one pair of enclosing quotes; a value
+// that either would change is written in double quotes.
+std::string QuotedWhereNeeded(std::string_view value) {
+    if (value.empty() || (Trim(value) == value && !EnclosedInQuotes(value))) return std::string(value);
+    return "\"" + std::string(value) + "\"";
+}
+
 // The name of a "[name]" line, or nullopt for other lines.
 std::optional<std::string_view> SectionName(std::string_view line) {
     line = Trim(line);
@@ -42,39 +74,17 @@ std::optional<std::string_view> KeyName(std::string_view line) {
     return Trim(line.substr(0, equals));
 }
 
-struct Lookup {
-    std::string_view section;
-    std::string_view key;
-    std::optional<std::string> value;
-};
-
-int CollectFirst(void* user, const char* section, const char* name, const char* value) {
-    auto& lookup = *static_cast<Lookup*>(user);
-    if (!lookup.value && SameName(section, lookup.section) && SameName(name, lookup.key))
-        lookup.value = value;
-    return 1;
-}
-
 }  // namespace
 
 std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
                         std::string_view value) {
-    // Split into lines, remembering the line ending the file uses.
-    std::vector<std::string_view> lines;
     // Windows line ends, unless the file already uses bare line feeds.
     const bool bareLineFeeds =
         text.find('\n') != std::string_view::npos && text.find("\r\n") == std::string_view::npos;
     const std::string_view newline = bareLineFeeds ? "\n" : "\r\n";
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
-    }
+    const std::vector<std::string_view> lines = SplitLines(text);
 
-    const std::string entry = std::string(key) + "=" + std::string(value);
+    const std::string entry = std::string(key) + "=" + QuotedWhereNeeded(value);
     std::optional<size_t> sectionLine;
     std::optional<size_t> keyLine;
     size_t lastEntryLine = 0;
@@ -109,8 +119,12 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
     return result;
 }
 
-bool WriteIniValue(const std::string& fsPath, std::string_view section, std::string_view key,
-                   std::string_view value) {
+bool WriteIniValues(const std::string& fsPath, std::string_view section,
+                    std::initializer_list<std::pair<std::string_view, std::string_view>> entries) {
+    if (!FitsOnALine(section)) return false;
+    for (const auto& [key, value] : entries) {
+        if (!FitsOnALine(key) || !FitsOnALine(value)) return false;
+    }
     constexpr size_t kMaxIniBytes = 1 << 20;
     std::optional<std::string> text = ReadSmallFile(fsPath, kMaxIniBytes);
     if (!text) {
@@ -119,15 +133,32 @@ bool WriteIniValue(const std::string& fsPath, std::string_view section, std::str
         if (::stat(fsPath.c_str(), &info) == 0) return false;
         text.emplace();
     }
-    return ReplaceFileAtomically(fsPath, SetIniValue(*text, section, key, value));
+    for (const auto& [key, value] : entries) *text = SetIniValue(*text, section, key, value);
+    return ReplaceFileAtomically(fsPath, *text);
+}
+
+bool WriteIniValue(const std::string& fsPath, std::string_view section, std::string_view key,
+                   std::string_view value) {
+    return WriteIniValues(fsPath, section, {{key, value}});
 }
 
 std::optional<std::string> ReadIniValue(std::string_view text, std::string_view section,
                                         std::string_view key) {
-    Lookup lookup{section, key, std::nullopt};
-    const std::string terminated(text.substr(0, text.find('\0')));
-    if (ini_parse_string(terminated.c_str(), &CollectFirst, &lookup) != 0) return std::nullopt;
-    return lookup.value;
+    bool inSection = false;
+    for (const std::string_view line : SplitLines(text)) {
+        if (const auto name = SectionName(line)) {
+            if (inSection) break;  // only the first section of that name is read
+            inSection = SameName(*name, section);
+            continue;
+        }
+        if (!inSection) continue;
+        const auto name = KeyName(line);
+        if (!name || !SameName(*name, key)) continue;  // other keys, and lines that are no entry
+        std::string_view value = Trim(line.substr(line.find('=') + 1));
+        if (EnclosedInQuotes(value)) value = value.substr(1, value.size() - 2);
+        return std::string(value);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> ReadSmallFile(const std::string& fsPath, size_t maxBytes) {

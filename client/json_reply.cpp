@@ -1,6 +1,7 @@
 #include "client/json_reply.h"
 
 #include <memory>
+#include <vector>
 
 #include "client/result_codes.h"
 
@@ -46,6 +47,38 @@ void AppendCodePage936Bytes(unsigned codePoint, std::string& out) {
         if (byte == '\\' || byte == '"') out += '\\';
         out += byte;
     }
+}
+
+// The library's classic reader with all its features is what a reply must satisfy: comments,
+// any value at the top, text after the document ignored; no byte-order mark, no trailing
+// commas. The builder's other defaults (no single quotes, numeric names, dropped values or
+// special numbers; a nesting limit of 1000; repeated names allowed) match it already.
+Json::CharReaderBuilder ClassicReaderBuilder() {
+    Json::CharReaderBuilder builder;
+    builder["allowComments"] = true;
+    builder["strictRoot"] = false;
+    builder["failIfExtra"] = false;
+    builder["allowTrailingCommas"] = false;
+    builder["skipBom"] = false;
+    return builder;
+}
+
+// Numbers written with a leading "+", which the builder's reader takes and the classic one
+// refuses. (The one document the classic reader takes and this one refuses is a "-" before
+// "I" at the top, which it reads as 0: as a reply, both are CLIENT_ERR_JSON.)
+bool HasSignedNumber(const Json::Value& root, std::string_view text) {
+    std::vector<const Json::Value*> pending{&root};
+    while (!pending.empty()) {
+        const Json::Value& value = *pending.back();
+        pending.pop_back();
+        if (value.isArray() || value.isObject()) {
+            for (const Json::Value& member : value) pending.push_back(&member);
+        } else if (value.isNumeric() && !value.isBool()) {
+            const auto start = static_cast<size_t>(value.getOffsetStart());
+            if (start < text.size() && text[start] == '+') return true;
+        }
+    }
+    return false;
 }
 
 const Json::Value* FindMember(const Json::Value& object, std::string_view name) {
@@ -118,11 +151,11 @@ std::string DecodeCjkEscapes(std::string_view raw) {
 bool ParseJsonDocument(std::string_view body, Json::Value& root) {
     try {
         const std::string text = DecodeCjkEscapes(body);
-        Json::CharReaderBuilder builder;
-        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        const std::unique_ptr<Json::CharReader> reader(ClassicReaderBuilder().newCharReader());
         Json::Value parsed;
         std::string errors;
         if (!reader->parse(text.data(), text.data() + text.size(), &parsed, &errors)) return false;
+        if (HasSignedNumber(parsed, text)) return false;
         root = std::move(parsed);
         return true;
     } catch (...) {

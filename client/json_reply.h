@@ -1,11 +1,13 @@
 #pragma once
 // How the server client reads the service's JSON replies and writes its JSON bodies.
 //
-// Reading: one JsonCpp document with the reader's default features. A \u escape of a
-// character in the CJK ranges U+2E80-U+A4CF, U+F900-U+FAFF, U+FE30-U+FE4F and
-// U+FF00-U+FFEF becomes that character's bytes in code page 936 (no bytes when the code
-// page lacks it); every other escape becomes UTF-8; unescaped bytes pass unchanged. Text
-// members are then read in the process ANSI code page.
+// Reading: one JsonCpp document, accepted exactly when the library's classic reader with all
+// its features accepts it (comments and any value at the top allowed; no byte-order mark,
+// trailing commas or "+" before numbers). A \u escape of a character in the CJK ranges
+// U+2E80-U+A4CF, U+F900-U+FAFF, U+FE30-U+FE4F and U+FF00-U+FFEF becomes that character's
+// bytes in code page 936 (no bytes when the code page lacks it); every other escape becomes
+// UTF-8; unescaped bytes pass unchanged. Text members are then read in the process ANSI
+// code page.
 #include <json/json.h>
 
 #include <cstdint>

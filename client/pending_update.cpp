@@ -72,9 +72,11 @@ std::string PendingUpdateFsPath() {
 
 int ClientAPI::SaveUpdateInfo(WStringView path, WStringView version) {
     const std::string file = PendingUpdateFsPath();
-    // Failures to write are not reported, as with the private-profile functions.
-    WriteIniValue(file, kSection, "path", platform::WideToUtf8(path));
-    WriteIniValue(file, kSection, "version", platform::WideToUtf8(version));
+    // Failures to write are not reported, as with the private-profile functions. Both keys
+    // go in one replacement, so a path that cannot be recorded never leaves an earlier path
+    // paired with this version.
+    const std::string pathText = platform::WideToUtf8(path), versionText = platform::WideToUtf8(version);
+    WriteIniValues(file, kSection, {{"path", pathText}, {"version", versionText}});
     return 0;
 }
 

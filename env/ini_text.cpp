@@ -5,26 +5,30 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <optional>
+#include <functional>
 #include <vector>
 
 namespace vexlo::env {
 namespace {
 
-// inih as Debian builds it holds 199 bytes of a line. Longer lines reach it in a shorter
-// form that it parses the same way. Only a few bytes of a line steer the library: the first
-// non-blank one (comment, section), whether the line is indented (continuation), the first
-// '=' or ':' (name/value split), the first ']' (end of a section name) and the first ';'
-// after a blank (inline comment; nothing after it counts). The shortened line keeps those,
-// drops what follows the comment, keeps the first 50 bytes as they are (where the library
-// cuts section and continuation names) and turns every other run of bytes that starts and
-// ends with a non-blank byte into a short token of non-blank bytes, which the handler puts
-// back. So every decision (comment, section, split, inline comment, trimming) falls the same
-// way. The token bytes are two control bytes that do not occur in the text.
-constexpr size_t kVerbatimPrefix = 50;
-constexpr size_t kTokenLength = 6;  // open, four hexadecimal digits, close
-constexpr size_t kMaxTokens = 0x10000;
+// inih as Debian builds it holds 199 bytes of a line, and longer lines are common enough
+// (long runs of blanks, long values). So every line reaches the library in a short form
+// that it reads the same way, and what the library hands back is mapped to the line's own
+// bytes.
+//
+// Only a few bytes of a line steer the library: whether the line is indented, its first
+// non-blank byte (comment, section), the first '=' or ':' (name/value split), the first ']'
+// (end of a section name), the first ';' after white space (a comment, except in a
+// continuation line), and where white space meets the rest (trimming). The library copies section
+// names and the names continuation lines repeat, cut to 49 bytes; those copies come from
+// the first 50 bytes after the indentation. The short form keeps the byte-order mark, one
+// byte of the indentation, those 50 bytes and every steering byte as they are, and of every
+// stretch between them its first and last non-blank byte and one byte of white space at
+// either end. Names and values the library points into the short line are mapped back to
+// the stretch of the line they stand for; which bytes were left out is then of no account.
+constexpr size_t kVerbatimBytes = 50;
 constexpr char kBom[] = "\xEF\xBB\xBF";
+constexpr size_t kBomBytes = 3;
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -35,28 +39,73 @@ std::string Lower(std::string_view text) {
     return out;
 }
 
-struct TokenMarkers {
-    char open = 0;
-    char close = 0;
+// A line in the form handed to the library, with the position in the line of every byte.
+struct ShortLine {
+    std::string bytes;
+    std::vector<size_t> origin;
+
+    void Keep(std::string_view line, size_t at) {
+        bytes += line[at];
+        origin.push_back(at);
+    }
+    void KeepRange(std::string_view line, size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) Keep(line, k);
+    }
+    // A stretch without steering bytes: its ends and, standing for its inside, nothing.
+    void KeepEnds(std::string_view line, size_t from, size_t to) {
+        size_t first = from, last = to;
+        while (first < to && IsSpace(line[first])) ++first;
+        while (last > first && IsSpace(line[last - 1])) --last;
+        if (first > from) Keep(line, from);
+        if (first < last) Keep(line, first);
+        if (last - first > 1) Keep(line, last - 1);
+        if (to > last && last > from) Keep(line, to - 1);
+    }
 };
 
-// Two control bytes (never blank in any locale) absent from the text, if there are two.
-std::optional<TokenMarkers> ChooseMarkers(std::string_view text) {
-    bool present[256] = {};
-    for (char c : text) present[static_cast<unsigned char>(c)] = true;
-    std::vector<char> free;
-    for (int c = 1; c < 0x20 && free.size() < 2; ++c) {
-        if ((c < 0x09 || c > 0x0D) && !present[c]) free.push_back(static_cast<char>(c));
+ShortLine Shorten(std::string_view line, bool firstLine) {
+    ShortLine out;
+    size_t i = 0;
+    if (firstLine && line.substr(0, kBomBytes) == kBom) {
+        out.KeepRange(line, 0, kBomBytes);
+        i = kBomBytes;
     }
-    if (free.size() < 2 && !present[0x7F]) free.push_back('\x7F');
-    if (free.size() < 2) return std::nullopt;
-    return TokenMarkers{free[0], free[1]};
+    size_t start = i;
+    while (start < line.size() && IsSpace(line[start])) ++start;
+    if (start > i) out.Keep(line, i);  // only whether the line is indented counts
+
+    // The first ';' after white space: a comment in a pair or section line, part of the
+    // text in a continuation line (which this reader cannot tell apart).
+    size_t comment = std::string_view::npos;
+    for (size_t k = start + 1; k < line.size(); ++k) {
+        if (line[k] == ';' && IsSpace(line[k - 1])) {
+            comment = k;
+            break;
+        }
+    }
+    const size_t end = line.size();
+    const size_t verbatimEnd = std::min(end, start + kVerbatimBytes);
+    out.KeepRange(line, start, verbatimEnd);
+
+    std::vector<size_t> steering;
+    for (const size_t k : {line.find_first_of("=:", verbatimEnd), line.find(']', verbatimEnd), comment}) {
+        if (k != std::string_view::npos && k >= verbatimEnd) steering.push_back(k);
+    }
+    std::sort(steering.begin(), steering.end());
+    steering.erase(std::unique(steering.begin(), steering.end()), steering.end());
+    size_t from = verbatimEnd;
+    for (const size_t k : steering) {
+        out.KeepEnds(line, from, k);
+        out.Keep(line, k);
+        from = k + 1;
+    }
+    out.KeepEnds(line, from, end);
+    return out;
 }
 
 class LineSource {
 public:
-    explicit LineSource(std::string_view text)
-        : text_(text.substr(0, text.find('\0'))), markers_(ChooseMarkers(text_)) {
+    explicit LineSource(std::string_view text) : text_(text.substr(0, text.find('\0'))) {
         // A text that starts with a line break yields nothing.
         if (!text_.empty() && IsLineEnd(text_[0])) position_ = text_.size();
     }
@@ -65,112 +114,54 @@ public:
     char* Next(char* buffer, int size) {
         if (position_ >= text_.size() || size < 2) return nullptr;
         const size_t end = std::min(text_.find_first_of("\r\n", position_), text_.size());
-        std::string_view line = text_.substr(position_, end - position_);
+        line_ = text_.substr(position_, end - position_);
         position_ = end;
         while (position_ < text_.size() && IsLineEnd(text_[position_])) ++position_;
-        if (line.size() > kMaxIniLineBytes) line = line.substr(0, kMaxIniLineBytes);
+        if (line_.size() > kMaxIniLineBytes) line_ = line_.substr(0, kMaxIniLineBytes);
 
         const size_t room = static_cast<size_t>(size) - 1;
-        tokens_.clear();
-        std::string shortened;
-        if (line.size() > room && markers_) shortened = Shorten(line);
-        if (line.size() > room && !shortened.empty() && shortened.size() <= room) line = shortened;
-        else if (line.size() > room) {
-            tokens_.clear();
-            line = line.substr(0, room);  // beyond what the library can take
+        if (line_.size() <= room) {
+            short_ = ShortLine{std::string(line_), {}};
+            for (size_t k = 0; k < line_.size(); ++k) short_.origin.push_back(k);
+        } else {
+            short_ = Shorten(line_, firstLine_);
         }
-        std::memcpy(buffer, line.data(), line.size());
-        buffer[line.size()] = '\0';
         firstLine_ = false;
+        // The short form of any line is far below the library's buffer; cut only if a
+        // build of the library ever offers less.
+        const size_t length = std::min(short_.bytes.size(), room);
+        std::memcpy(buffer, short_.bytes.data(), length);
+        buffer[length] = '\0';
+        buffer_ = buffer;
+        bufferLength_ = length;
         return buffer;
     }
 
-    // Puts the runs of the current line back in place of their tokens.
-    std::string Expand(const char* text) const {
-        std::string out;
-        for (const char* p = text; *p != '\0'; ++p) {
-            if (markers_ && *p == markers_->open) {
-                const char* digits = p + 1;
-                size_t index = 0;
-                bool wellFormed = std::strlen(digits) >= kTokenLength - 1 && digits[4] == markers_->close;
-                for (int d = 0; wellFormed && d < 4; ++d) {
-                    const char c = digits[d];
-                    const bool isDigit = c >= '0' && c <= '9', isHex = c >= 'a' && c <= 'f';
-                    wellFormed = isDigit || isHex;
-                    index = index * 16 + static_cast<size_t>(isDigit ? c - '0' : c - 'a' + 10);
-                }
-                if (wellFormed) {
-                    if (index < tokens_.size()) {
-                        out += tokens_[index];
-                        p += kTokenLength - 1;
-                        continue;
-                    }
-                }
-            }
-            out += *p;
-        }
-        return out;
+    // A name or value the library hands over, as the line's own bytes. Texts that point
+    // into the current line stand for the stretch from their first to their last byte;
+    // the library's own copies (section names, repeated names) are whole already.
+    std::string Resolve(const char* text) const {
+        const std::less_equal<const char*> notAfter;
+        const bool inLine =
+            buffer_ != nullptr && notAfter(buffer_, text) && notAfter(text, buffer_ + bufferLength_);
+        if (!inLine) return text;
+        const size_t length = std::strlen(text);
+        if (length == 0) return {};
+        const size_t first = static_cast<size_t>(text - buffer_);
+        const size_t last = first + length - 1;
+        if (last >= short_.origin.size()) return text;
+        const size_t from = short_.origin[first], to = short_.origin[last] + 1;
+        return std::string(line_.substr(from, to - from));
     }
 
 private:
-    std::string Shorten(std::string_view line) {
-        size_t comment = std::string_view::npos;
-        for (size_t k = 1; k < line.size(); ++k) {
-            if (line[k] == ';' && IsSpace(line[k - 1])) {
-                comment = k;
-                line = line.substr(0, k + 1);
-                break;
-            }
-        }
-        const size_t separator = line.find_first_of("=:");
-        const size_t bracket = line.find(']');
-        auto steers = [&](size_t k) { return k == comment || k == separator || k == bracket; };
-
-        std::string out;
-        size_t i = 0;
-        if (firstLine_ && line.substr(0, 3) == kBom) {
-            out += kBom;
-            i = 3;
-        }
-        // Only whether a line is indented matters, and trailing blanks are trimmed anyway.
-        size_t start = i;
-        while (start < line.size() && IsSpace(line[start])) ++start;
-        if (start > i) out += line[i];
-        size_t end = line.size();
-        while (end > start && IsSpace(line[end - 1])) --end;
-        const size_t verbatimEnd = std::min(end, start + kVerbatimPrefix);
-        out.append(line.substr(start, verbatimEnd - start));
-        for (i = verbatimEnd; i < end;) {
-            if (IsSpace(line[i]) || steers(i)) {
-                out += line[i++];
-                continue;
-            }
-            size_t last = i;
-            size_t k = i;
-            for (; k < end && !steers(k); ++k) {
-                if (!IsSpace(line[k])) last = k;
-            }
-            const std::string_view run = line.substr(i, last + 1 - i);
-            if (run.size() > kTokenLength && tokens_.size() < kMaxTokens) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                const size_t index = tokens_.size();
-                out += markers_->open;
-                for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(index >> shift) & 0xF];
-                out += markers_->close;
-                tokens_.emplace_back(run);
-            } else {
-                out.append(run);
-            }
-            i = last + 1;
-        }
-        return out;
-    }
-
     std::string_view text_;
-    std::optional<TokenMarkers> markers_;
     size_t position_ = 0;
     bool firstLine_ = true;
-    std::vector<std::string> tokens_;
+    std::string_view line_;
+    ShortLine short_;
+    const char* buffer_ = nullptr;
+    size_t bufferLength_ = 0;
 };
 
 char* ReadLine(char* buffer, int size, void* stream) {
@@ -185,8 +176,8 @@ struct IniCollector {
 
     static int Handle(void* user, const char* section, const char* name, const char* value) {
         auto* self = static_cast<IniCollector*>(user);
-        auto key = std::make_pair(Lower(self->source.Expand(section)), Lower(self->source.Expand(name)));
-        std::string text = self->source.Expand(value);
+        auto key = std::make_pair(Lower(section), Lower(self->source.Resolve(name)));
+        std::string text = self->source.Resolve(value);
         auto [it, inserted] = self->ini.entries_.try_emplace(std::move(key), text);
         if (!inserted) it->second += "\n" + text;
         return 1;

@@ -3,10 +3,11 @@
 // and runs of them between lines are skipped (a text that starts with one yields nothing);
 // the text ends at its first NUL; a line holds at most 19,999 bytes (the rest of a longer
 // line is dropped); a UTF-8 byte-order mark is skipped; ";" and "#" start comment lines,
-// ";" after white space starts a comment inside a line; [name] starts a section (cut to 49
-// bytes); name = value or name : value sets a value; an indented line after a value line
-// continues it; sections and names are compared without regard to case; a repeated name
-// and a continued value are joined to the earlier text with a line feed.
+// ";" after white space starts a comment inside a line (not in a continuation line);
+// [name] starts a section (cut to 49 bytes); name = value or name : value sets a value; an
+// indented line after a value line continues it; sections and names are compared without
+// regard to case; a repeated name and a continued value are joined to the earlier text with
+// a line feed.
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,9 +25,12 @@ public:
     std::string Get(std::string_view section, std::string_view name) const;
     bool Has(std::string_view section, std::string_view name) const;
 
-private:
     // Keyed by the ASCII-lowercased section and name.
-    std::map<std::pair<std::string, std::string>, std::string> entries_;
+    using Entries = std::map<std::pair<std::string, std::string>, std::string>;
+    const Entries& AllEntries() const { return entries_; }
+
+private:
+    Entries entries_;
     friend struct IniCollector;
 };
 

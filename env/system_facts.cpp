@@ -1,57 +1,21 @@
 #include "env/system_facts.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 
 #include "platform/base/numbers.h"
-#include "platform/sys/files.h"
-#include "platform/sys/file_path.h"
+#include "platform/sys/system_info.h"
 
 namespace vexlo::env {
 namespace {
 
 using platform::WString;
 
-// sysfs attributes are a line of text; anything longer is not what we expect.
-constexpr size_t kMaxAttributeBytes = 256;
-
 WString HexByte(uint8_t byte) {
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     return {kHex[byte >> 4], kHex[byte & 0x0F]};
-}
-
-std::string ReadAttribute(const std::string& path) {
-    platform::FileBytes file = platform::ReadWholeFile(path, kMaxAttributeBytes);
-    if (file.status != platform::ReadStatus::kOk) return {};
-    std::string text = std::move(file.bytes);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// "00:1a:2b:3c:4d:5e" -> its bytes; nullopt unless it is colon-separated pairs of digits.
-std::optional<std::vector<uint8_t>> ParseHardwareAddress(std::string_view text) {
-    std::vector<uint8_t> bytes;
-    while (true) {
-        if (text.size() < 2) return std::nullopt;
-        const int high = HexDigit(text[0]), low = HexDigit(text[1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-        text.remove_prefix(2);
-        if (text.empty()) return bytes;
-        if (text[0] != ':') return std::nullopt;
-        text.remove_prefix(1);
-    }
 }
 
 bool AllZero(const std::vector<uint8_t>& bytes) {
@@ -65,27 +29,26 @@ bool ContainsIgnoringCase(std::u16string_view text, std::u16string_view part) {
     return it != text.end();
 }
 
-// One row of the adapter class: the device's index for ordering and its MACAddress property
-// (nullopt when it cannot be read).
-struct AdapterRow {
-    int32_t index = 0;
-    std::string name;
-    std::optional<WmiValue> macAddress;
-};
-
 }  // namespace
 
-WString FirstAdapterMac(const std::vector<platform::LinkAddress>& links) {
-    for (const platform::LinkAddress& link : links) {
-        if (link.loopback || link.address.empty() || AllZero(link.address)) continue;
-        WString text;
-        for (size_t i = 0; i < 6; ++i) text += HexByte(i < link.address.size() ? link.address[i] : 0);
-        return text;
-    }
-    return {};
+WString FirstAdapterMac(const std::vector<platform::NetworkInterface>& links) {
+    auto hasAddress = [](const platform::NetworkInterface& link) {
+        return !link.loopback && link.address && !link.address->empty() && !AllZero(*link.address);
+    };
+    auto it = std::find_if(links.begin(), links.end(), [&](const platform::NetworkInterface& link) {
+        return hasAddress(link) && link.backedByDevice && link.permanentAddress;
+    });
+    if (it == links.end()) it = std::find_if(links.begin(), links.end(), hasAddress);
+    if (it == links.end()) return {};
+    const std::vector<uint8_t>& address = *it->address;
+    WString text;
+    for (size_t i = 0; i < 6; ++i) text += HexByte(i < address.size() ? address[i] : 0);
+    return text;
 }
 
-WString GetFirstAdapterMac() { return FirstAdapterMac(platform::ListLinkAddresses()); }
+WString GetFirstAdapterMac(const std::string& netClassFolder) {
+    return FirstAdapterMac(platform::ListNetworkInterfaces(netClassFolder));
+}
 
 WString FormatGuid(const Guid& guid) {
     char buffer[64];
@@ -126,41 +89,20 @@ bool WmiQueryHelper::QueryMacAddresses(platform::WStringView query, std::vector<
     // adapter is not a software one) are what the rows below already satisfy.
     if (!ContainsIgnoringCase(query, u"FROM Win32_NetworkAdapter")) return false;
 
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(netClassFolder_.c_str()), &::closedir);
-    if (!dir) return false;
-    std::vector<AdapterRow> rows;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string device = netClassFolder_ + "/" + name;
-        struct stat st {};
-        // Software-only adapters (loopback, bridges, tunnels, virtual pairs) have no device.
-        if (::stat((device + "/device").c_str(), &st) != 0) continue;
-        AdapterRow row;
-        row.name = name;
-        size_t consumed = 0;
-        row.index = platform::Strtol32(ReadAttribute(device + "/ifindex"), &consumed);
-        if (consumed == 0) row.index = INT32_MAX;
-        const std::string address = ReadAttribute(device + "/address");
-        auto bytes = ParseHardwareAddress(address);
-        if (bytes && AllZero(*bytes)) continue;  // no address: MACAddress is NULL
-        if (bytes) {
-            WString text;
-            for (size_t i = 0; i < bytes->size(); ++i) {
-                if (i > 0) text += u':';
-                text += HexByte((*bytes)[i]);
-            }
-            row.macAddress = WmiValue(std::optional<WString>(std::move(text)));
+    struct stat st {};
+    if (::stat(netClassFolder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    for (const platform::NetworkInterface& link : platform::ListNetworkInterfaces(netClassFolder_)) {
+        // Software-only adapters (loopback, bridges, tunnels, virtual pairs) have no device;
+        // an all-zero address is no address (MACAddress is NULL).
+        if (!link.backedByDevice || (link.address && AllZero(*link.address))) continue;
+        if (!link.address) continue;  // a row whose address cannot be read adds nothing
+        WString macAddress;
+        for (size_t i = 0; i < link.address->size(); ++i) {
+            if (i > 0) macAddress += u':';
+            macAddress += HexByte((*link.address)[i]);
         }
-        rows.push_back(std::move(row));
-    }
-    std::sort(rows.begin(), rows.end(), [](const AdapterRow& a, const AdapterRow& b) {
-        return a.index != b.index ? a.index < b.index : a.name < b.name;
-    });
-    for (const AdapterRow& row : rows) {
-        if (!row.macAddress) continue;
         WString text;
-        VariantToText(*row.macAddress, text);
+        VariantToText(WmiValue(std::optional<WString>(std::move(macAddress))), text);
         out.push_back(std::move(text));
     }
     return true;

@@ -11,16 +11,19 @@
 #include <vector>
 
 #include "platform/base/text.h"
-#include "platform/sys/system_info.h"
+#include "platform/sys/network_interfaces.h"
 
 namespace vexlo::env {
 
-// 12 uppercase hexadecimal digits of the first non-loopback interface's address (ordered by
-// interface index), or the empty text. Addresses shorter than 6 bytes are padded with
-// zero bytes; an all-zero address counts as none.
-platform::WString GetFirstAdapterMac();
-// The choice GetFirstAdapterMac makes, over a given list.
-platform::WString FirstAdapterMac(const std::vector<platform::LinkAddress>& links);
+// 12 uppercase hexadecimal digits of the first adapter's address, or the empty text. The
+// identifier made from it must not change between runs, so the first adapter is the first
+// non-loopback interface (by interface index) backed by a device with a permanent address;
+// only when there is none, the first non-loopback interface with any address (a virtual
+// interface's address may be made up anew each time it is created). Addresses shorter than
+// 6 bytes are padded with zero bytes; an all-zero address counts as none.
+platform::WString GetFirstAdapterMac(const std::string& netClassFolder = platform::kNetClassFolder);
+// The choice GetFirstAdapterMac makes, over a list in interface-index order.
+platform::WString FirstAdapterMac(const std::vector<platform::NetworkInterface>& links);
 
 struct Guid {
     uint32_t data1 = 0;
@@ -55,7 +58,7 @@ public:
         u"SELECT * FROM Win32_NetworkAdapter WHERE ((MACAddress Is Not NULL) AND "
         u"(Manufacturer <> 'Microsoft'))";
 
-    explicit WmiQueryHelper(std::string netClassFolder = "/sys/class/net");
+    explicit WmiQueryHelper(std::string netClassFolder = platform::kNetClassFolder);
     virtual ~WmiQueryHelper();
     WmiQueryHelper(const WmiQueryHelper&) = delete;
     WmiQueryHelper& operator=(const WmiQueryHelper&) = delete;

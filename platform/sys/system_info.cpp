@@ -1,17 +1,12 @@
 #include "platform/sys/system_info.h"
 
-#include <ifaddrs.h>
-#include <linux/if_packet.h>
-#include <net/if.h>
 #include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 
 namespace vexlo::platform {
 
@@ -78,27 +73,6 @@ bool FillRandomBytes(void* buffer, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-std::vector<LinkAddress> ListLinkAddresses() {
-    std::vector<LinkAddress> links;
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return links;
-    std::unique_ptr<ifaddrs, void (*)(ifaddrs*)> owner(list, &::freeifaddrs);
-    for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_PACKET) continue;
-        const auto* ll = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
-        LinkAddress link;
-        link.index = static_cast<unsigned>(ll->sll_ifindex);
-        link.name = entry->ifa_name != nullptr ? entry->ifa_name : "";
-        link.loopback = (entry->ifa_flags & IFF_LOOPBACK) != 0;
-        const size_t length = std::min<size_t>(ll->sll_halen, sizeof ll->sll_addr);
-        link.address.assign(ll->sll_addr, ll->sll_addr + length);
-        links.push_back(std::move(link));
-    }
-    std::stable_sort(links.begin(), links.end(),
-                     [](const LinkAddress& a, const LinkAddress& b) { return a.index < b.index; });
-    return links;
 }
 
 }  // namespace vexlo::platform

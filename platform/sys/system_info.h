@@ -25,14 +25,4 @@ bool CreateDirectoryWithParents(const std::string& fsPath, unsigned mode = 0700)
 // Bytes from the system's random source; false when it cannot deliver them.
 bool FillRandomBytes(void* buffer, size_t size);
 
-// One network interface with a link-layer address, as the kernel lists them.
-struct LinkAddress {
-    unsigned index = 0;  // interface index
-    std::string name;
-    bool loopback = false;
-    std::vector<uint8_t> address;  // may be empty (tunnels)
-};
-// Every interface the kernel reports a link-layer entry for, ordered by interface index.
-std::vector<LinkAddress> ListLinkAddresses();
-
 }  // namespace vexlo::platform

@@ -37,6 +37,65 @@ TEST_F(JsonRules, ReplyShapes) {
     }
 }
 
+// The classic reader of the library with all its features: what a reply may be.
+bool ClassicReaderAccepts(const std::string& body) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Reader reader(Json::Features::all());
+#pragma GCC diagnostic pop
+    Json::Value root;
+    try {
+        return reader.parse(body.data(), body.data() + body.size(), root, true);
+    } catch (...) {
+        return false;  // nesting beyond its limit
+    }
+}
+
+TEST_F(JsonRules, DocumentsAreWhatTheClassicReaderAccepts) {
+    struct Case {
+        const char* what;
+        std::string body;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"object", R"({"a":1,"b":[1,2]})", true},
+        {"byte-order mark", "\xEF\xBB\xBF{}", false},
+        {"trailing comma in an object", R"({"a":1,})", false},
+        {"trailing comma in an array", R"({"a":[1,]})", false},
+        {"trailing comma after an empty name", R"({"":1,})", true},
+        {"plus sign", R"({"a":+1})", false},
+        {"plus sign in an array", R"({"a":[1,+2.5]})", false},
+        {"plus sign at the top", "+1", false},
+        {"signed exponent", R"({"a":-1e+5})", true},
+        {"leading zero", R"({"a":01})", true},
+        {"bare minus", R"({"a":-})", true},
+        {"point without digits after", R"({"a":1.})", true},
+        {"point first", R"({"a":.5})", false},
+        {"comments", "/* a */ {\"a\" : // b\n 1} // c", true},
+        {"text after the document", "{} x", true},
+        {"plus sign after the document", "{} +1", true},
+        {"single quotes", "{'a':1}", false},
+        {"numeric name", "{1:2}", false},
+        {"dropped value", "[1,,2]", false},
+        {"special numbers", R"({"a":NaN})", false},
+        {"minus infinity", R"({"a":-Infinity})", false},
+        {"lone surrogate", R"({"a":"\ud800"})", false},
+        {"repeated name", R"({"a":1,"a":2})", true},
+        {"control byte in a text", "{\"a\":\"\t\x01\"}", true},
+        {"nesting at the limit", std::string(1000, '[') + std::string(1000, ']'), true},
+        {"nesting beyond the limit", std::string(1001, '[') + std::string(1001, ']'), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ClassicReaderAccepts(c.body), c.accepted) << c.what << ": the table is wrong";
+        Json::Value root;
+        EXPECT_EQ(ParseJsonDocument(c.body, root), c.accepted) << c.what;
+    }
+    // The classic reader takes a "-" before "I" at the top as the number 0; this one refuses
+    // it. As a reply either is CLIENT_ERR_JSON.
+    Json::Value root;
+    EXPECT_EQ(ParseReplyObject("-Infinity", root), CLIENT_ERR_JSON);
+}
+
 TEST_F(JsonRules, DeepNestingFailsInsteadOfExhaustingTheStack) {
     const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
     Json::Value root;
@@ -80,10 +139,15 @@ TEST_F(JsonRules, CjkEscapesBecomeCodePage936BytesOthersUtf8) {
         {"\\u4e2d\\u6587", "\xD6\xD0\xCE\xC4"},      // inside U+2E80..U+A4CF
         {"\\u4E2D", "\xD6\xD0"},                      // uppercase digits too
         {"\\uFF01", "\xA3\xA1"},                      // U+FF00..U+FFEF: fullwidth !
-        {"\\uFE30", "\xA9\x55"},                      // U+FE30..U+FE4F
         {"\\uF92C", "\xFD\x9C"},                      // U+F900..U+FAFF: a compatibility ideograph
         {"\\u00e9", "\xC3\xA9"},                      // outside the ranges: UTF-8
-        {"\\u2E7F", "\xE2\xB9\xBF"},                  // just below the first range
+        // Each range's bounds (936 bytes, or none where the code page lacks the character)
+        // and the characters just outside them (UTF-8).
+        {"\\u2E7F", "\xE2\xB9\xBF"},  {"\\u2E80", ""},  {"\\uA4CF", ""},  {"\\uA4D0", "\xEA\x93\x90"},
+        {"\\uF8FF", "\xEF\xA3\xBF"},  {"\\uF900", ""},  {"\\uFAFF", ""},  {"\\uFB00", "\xEF\xAC\x80"},
+        {"\\uFE2F", "\xEF\xB8\xAF"},  {"\\uFE30", "\xA9\x55"},  {"\\uFE4F", "\xA9\x6E"},
+        {"\\uFE50", "\xEF\xB9\x90"},  // in code page 936 too, but outside the ranges
+        {"\\uFEFF", "\xEF\xBB\xBF"},  {"\\uFF00", ""},  {"\\uFFEF", ""},  {"\\uFFF0", "\xEF\xBF\xB0"},
         {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},       // a surrogate pair
         {"\\uA4C6", ""},                              // in range, lacking in 936: no bytes
         {"\xD6\xD0", "\xD6\xD0"},                     // unescaped bytes pass unchanged
@@ -198,14 +262,11 @@ TEST(EncodedReportBody, WrapsTheBase64TextInSixDrawnCharacters) {
     EXPECT_EQ(Base64Encode("foobar"), "Zm9vYmFy");
 
     const std::string text = "{\n   \"a\" : 1\n}\n";
-    const std::string first = Base64Encode(text);
+    // Base64 of the text is "ewogICAiYSIgOiAxCn0K"; the C library's generator seeded with
+    // 1700000000 draws "gAI" before it and "IIx" after it.
     const std::string body = EncodeReportBody(text, 1700000000);
-    EXPECT_EQ(body, EncodeReportBody(text, 1700000000));  // the same second draws the same
-    // Decode the outer layer by re-encoding candidates: the inner text is drawn + first + drawn.
-    std::srand(1700000000);
-    std::string drawn;
-    for (int i = 0; i < 6; ++i) drawn += first[static_cast<size_t>(std::rand()) % first.size()];
-    EXPECT_EQ(body, Base64Encode(drawn.substr(0, 3) + first + drawn.substr(3)));
+    EXPECT_EQ(body, "Z0FJZXdvZ0lDQWlZU0lnT2lBeENuMEtJSXg=");  // Base64 of "gAIewogICAiYSIgOiAxCn0KIIx"
+    EXPECT_EQ(EncodeReportBody(text, 1700000000), body);  // the same second draws the same
     // Nothing to draw from: no characters, and no division by zero.
     EXPECT_EQ(EncodeReportBody("", 1), "");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "client/atomic_file.h"
 #include "client/download_target.h"
 #include "client/ini_file.h"
@@ -28,13 +30,49 @@ TEST(IniWriter, KeepsOtherSectionsKeysAndLines) {
     for (const Case& c : cases) EXPECT_EQ(SetIniValue(c.before, "update", "path", "/p"), c.after) << c.before;
 }
 
-TEST(IniReader, FirstValueCaseInsensitiveAndUnreadableFilesGiveNothing) {
-    EXPECT_EQ(ReadIniValue("[Update]\nPATH = /a\npath=/b\n", "update", "path"), "/a");
-    EXPECT_EQ(ReadIniValue("[update]\nversion=1\n", "update", "path"), std::nullopt);
-    EXPECT_EQ(ReadIniValue("[other]\npath=/a\n", "update", "path"), std::nullopt);
-    // A line longer than the reader's buffer would be cut to a different path: none at all.
-    const std::string longLine = "[update]\npath=/" + std::string(400, 'a') + "\nversion=9\n";
-    EXPECT_EQ(ReadIniValue(longLine, "update", "path"), std::nullopt);
+TEST(IniReader, ReadsAsTheProfileFunctionsDo) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::string> path;
+    };
+    const std::string longPath = "/" + std::string(4000, 'a');
+    const Case cases[] = {
+        {"first of two, any case", "[Update]\nPATH = /a\npath=/b\n", "/a"},
+        {"missing", "[update]\nversion=1\n", std::nullopt},
+        {"other section", "[other]\npath=/a\n", std::nullopt},
+        {"first section of the name", "[update]\nx=1\n[other]\n[update]\npath=/b\n", std::nullopt},
+        {"long line", "[update]\npath=" + longPath + "\n", longPath},
+        {"junk lines", "[update]\njunk\n[\n=\npath=/a\n", "/a"},
+        {"no inline comments", "[update]\npath=/a ;b\n", "/a ;b"},
+        {"no continuation", "[update]\npath=/a\n  more\n", "/a"},
+        {"enclosing quotes", "[update]\npath=\" /a \"\n", " /a "},
+        {"single quotes", "[update]\npath='/a'\n", "/a"},
+        {"lone quote", "[update]\npath=\"/a\n", "\"/a"},
+        {"CR ends a line", "[update]\rjunk\rpath=/a\r", "/a"},
+        {"empty value", "[update]\npath=\n", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadIniValue(c.text, "update", "path"), c.path) << c.what;
+}
+
+TEST(IniFile, EveryValueThatFitsOnALineComesBack) {
+    const std::string values[] = {"", "plain", " lead", "trail ", "\t", "\"q\"", "'q'", "\"", "a ;b", "x=y", "[s]",
+                                  "\"a\" "};
+    for (const std::string& value : values) {
+        const std::string text = SetIniValue("[update]\r\nversion=1\r\n", "update", "path", value);
+        EXPECT_EQ(ReadIniValue(text, "update", "path"), value) << text;
+        EXPECT_EQ(ReadIniValue(text, "update", "version"), "1") << text;
+    }
+    TempDir dir;
+    const std::string file = dir.File("_update");
+    ASSERT_TRUE(WriteIniValues(file, "update", {{"path", "/a"}, {"version", "1"}}));
+    const std::string before = testing::ReadWholeFile(file);
+    for (const char* broken : {"/b\nversion=9", "/b\r"}) {
+        EXPECT_FALSE(WriteIniValues(file, "update", {{"path", broken}, {"version", "2"}})) << broken;
+    }
+    EXPECT_FALSE(WriteIniValues(file, "update", {{"path", std::string_view("/b\0x", 4)}}));
+    EXPECT_FALSE(WriteIniValues(file, "up\ndate", {{"path", "/b"}}));
+    EXPECT_EQ(testing::ReadWholeFile(file), before);
 }
 
 TEST(IniFile, WriteThenReadRoundTripsAnyPath) {

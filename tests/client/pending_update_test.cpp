@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "client/client_api.h"
 #include "client/ini_file.h"
 #include "client/pending_update.h"
@@ -112,6 +114,60 @@ TEST_F(PendingUpdate, AFailedStartIsReportedAndTheProcessGoesOn) {
     EXPECT_EQ(client.RunPendingUpdate(), 1);
     EXPECT_EQ(capture.Messages(), std::vector<std::u16string>{u"启动更新进程失败"});
     EXPECT_TRUE(exitCodes.empty());
+}
+
+TEST_F(PendingUpdate, EveryPathTheProfileBufferHoldsIsReadBackAndStarted) {
+    // Lengths counted in characters, as the buffer counts them.
+    auto installerOfLength = [&](size_t characters) {
+        const std::string folder = dir.File("f");
+        std::filesystem::create_directories(folder);
+        return folder + "/" + std::string(characters - folder.size() - 1, 'x');
+    };
+    std::string cjkFolder = dir.File("");
+    for (int i = 0; i < 2; ++i) {
+        for (int k = 0; k < 30; ++k) cjkFolder += "\xE6\x9B\xB4";  // 更
+        cjkFolder += "/";
+    }
+    std::filesystem::create_directories(cjkFolder);
+    const std::string cjkPath = cjkFolder + "\xE5\xAE\x89\xE8\xA3\x85.bin";  // 安装.bin
+    const std::string cases[] = {
+        installerOfLength(195),
+        installerOfLength(200),
+        installerOfLength(kPendingValueMaxChars),
+        cjkPath,
+        dir.File("setup ;not a comment.bin"),
+        dir.File("setup.bin "),
+        dir.File("a=b:c]d[e"),
+    };
+    for (const std::string& path : cases) {
+        ASSERT_LE(platform::Utf8ToWide(path).size(), kPendingValueMaxChars);
+        WriteWholeFile(path, "installer");
+        launched.clear();
+        SavePending(path, u"9.0");
+        EXPECT_EQ(client.RunPendingUpdate(), 0) << path;
+        EXPECT_EQ(launched, std::vector<platform::WString>{platform::Utf8ToWide(path)}) << path;
+        EXPECT_FALSE(FileExists(pendingFile));
+    }
+}
+
+TEST_F(PendingUpdate, LinesThatAreNotEntriesAreSkipped) {
+    const std::string lines[] = {"a line without an equals sign", "[", "]", "=", "; comment", "\x01\xFF"};
+    for (const std::string& line : lines) {
+        WriteWholeFile(pendingFile, "[update]\r\n" + line + "\r\npath=" + installer + "\r\n" + line +
+                                        "\r\nversion=9.0\r\n");
+        launched.clear();
+        EXPECT_EQ(client.RunPendingUpdate(), 0) << line;
+        EXPECT_EQ(launched, std::vector<platform::WString>{platform::Utf8ToWide(installer)}) << line;
+    }
+}
+
+TEST_F(PendingUpdate, APathWithALineBreakIsNotRecorded) {
+    SavePending(installer, u"9.0");
+    const std::string before = ReadWholeFile(pendingFile);
+    // Written as it stands, the second line would be an entry of its own.
+    SavePending(dir.File("x\nversion=99.0"), u"9.1");
+    SavePending(dir.File("x\rpath=/bin/sh"), u"9.1");
+    EXPECT_EQ(ReadWholeFile(pendingFile), before);
 }
 
 TEST_F(PendingUpdate, APathTooLongForTheProfileBufferIsNotCutToAnotherFile) {

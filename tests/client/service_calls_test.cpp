@@ -12,6 +12,25 @@ using ServiceCalls = testing::ServiceTest;
 
 ReplyPlan JsonReply(const std::string& body) { return ReplyPlan::Text(200, body, "application/json"); }
 
+// Standard Base64 (RFC 4648, "=" padding) read back; empty for anything else.
+std::string DecodeBase64(const std::string& text) {
+    static const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (text.size() % 4 != 0) return {};
+    std::string out;
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t group = 0;
+        int padding = 0;
+        for (size_t k = i; k < i + 4; ++k) {
+            const size_t digit = text[k] == '=' ? (++padding, 0) : kAlphabet.find(text[k]);
+            if (digit == std::string::npos || (padding > 0 && text[k] != '=')) return {};
+            group = group << 6 | static_cast<uint32_t>(digit);
+        }
+        const std::string bytes{static_cast<char>(group >> 16), static_cast<char>(group >> 8), static_cast<char>(group)};
+        out += bytes.substr(0, 3 - static_cast<size_t>(padding));
+    }
+    return out;
+}
+
 TEST_F(ServiceCalls, DomainList) {
     struct Case {
         const char* name;
@@ -112,17 +131,30 @@ TEST_F(ServiceCalls, FeedbackFileUpload) {
 TEST_F(ServiceCalls, InstallReportPairsDependOnTheKindOfEvent) {
     struct Case {
         int32_t install;
-        const char* tail;  // the query after "install=N"
+        const char* target;
     };
+    // Every pair in name order; what follows install depends on its value.
     const Case cases[] = {
-        {0, "&mcn=3&mid=M&osbit=64&osver=6.1&pmid=P&stu=9&ver=2.1.12.15"},
-        {1, "&mcn=3&mid=M&osbit=64&osver=6.1&pmid=P&stu=9&ver=2.1.12.15"},
-        {2, "&iever=8&install=2&mcn=3"},
-        {3, "&pmid=P&pver=E&ver=2.1.12.15"},
-        {5, "&pmid=P&pver=E&ver=2.1.12.15"},
-        {8, "&ext=E&iever=8&install=8&mcn=3&mid=M&osbit=64&osver=6.1&pmid=P&stu=9&ver"},
-        {4, "&iever=8&install=4&mcn=3&mid=M&osbit=64&osver=6.1&pmid=P&ver=2.1.12.15"},
-        {-1, "&iever=8&install=-1&mcn=3&mid=M&osbit=64&osver=6.1&pmid=P&ver=2.1.12.15"},
+        {0, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=0&mcn=3&mid=M&osbit=64&osver=6.1"
+            "&pmid=P&stu=9&ver=2.1.12.15"},
+        {1, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=1&mcn=3&mid=M&osbit=64&osver=6.1"
+            "&pmid=P&stu=9&ver=2.1.12.15"},
+        {2, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&idate=E&iever=8&install=2&mcn=3&mid=M&osbit=64"
+            "&osver=6.1&pmid=P&ver=2.1.12.15"},
+        {3, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=3&mcn=3&mid=M&osbit=64&osver=6.1"
+            "&pmid=P&pver=E&ver=2.1.12.15"},
+        {5, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=5&mcn=3&mid=M&osbit=64&osver=6.1"
+            "&pmid=P&pver=E&ver=2.1.12.15"},
+        {8, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&ext=E&iever=8&install=8&mcn=3&mid=M&osbit=64"
+            "&osver=6.1&pmid=P&stu=9&ver=2.1.12.15"},
+        {4, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=4&mcn=3&mid=M&osbit=64&osver=6.1"
+            "&pmid=P&ver=2.1.12.15"},
+        {6, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=6&mcn=3&mid=M&osbit=64&osver=6.1"
+            "&pmid=P&ver=2.1.12.15"},
+        {7, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=7&mcn=3&mid=M&osbit=64&osver=6.1"
+            "&pmid=P&ver=2.1.12.15"},
+        {-1, "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=-1&mcn=3&mid=M&osbit=64&osver=6.1"
+             "&pmid=P&ver=2.1.12.15"},
     };
     service.SetRoute("/report", ReplyPlan::Text(200, "ignored"));
     for (const Case& c : cases) {
@@ -144,12 +176,8 @@ TEST_F(ServiceCalls, InstallReportPairsDependOnTheKindOfEvent) {
         EXPECT_EQ(client.ReportInstall(Url("/report?"), record), 0) << c.install;
         const auto request = service.Requests().at(0);
         EXPECT_EQ(request.method, "GET");
-        EXPECT_NE(request.target.find(c.tail), std::string::npos) << c.install << ": " << request.target;
+        EXPECT_EQ(request.target, c.target) << c.install;
     }
-    // Install 4 carries no pair after install beyond the common ones.
-    EXPECT_EQ(service.Requests().at(0).target,
-              "/report?aut=A&cid=6000&date=2024-01-02&dispix=&iever=8&install=-1&mcn=3&mid=M&osbit=64&"
-              "osver=6.1&pmid=P&ver=2.1.12.15");
 }
 
 TEST_F(ServiceCalls, OtherReports) {
@@ -178,14 +206,15 @@ TEST_F(ServiceCalls, OtherReports) {
     EXPECT_EQ(requests[2].target, "/r?aut=&cid=-5&errlist=e1,e2&mcn=0&mid=M&pmid=&ver=");
     EXPECT_EQ(requests[3].method + " " + requests[3].target, "POST " + query);
     EXPECT_EQ(requests[3].body, "\xD6\xD0 body");
-    EXPECT_EQ(requests[4].method, "POST");
-    // The body is Base64 of three drawn characters, the Base64 styled text, three more.
-    const std::string inner = Base64Encode(WriteStyledJson(encoded.payload));
-    const std::string& body = requests[4].body;
-    bool matches = false;
-    for (std::time_t seed = std::time(nullptr) - 5; seed <= std::time(nullptr) && !matches; ++seed)
-        matches = body == EncodeReportBody(WriteStyledJson(encoded.payload), seed);
-    EXPECT_TRUE(matches) << body << " does not wrap " << inner;
+    EXPECT_EQ(requests[4].method + " " + requests[4].target, "POST " + query);
+    // The body is Base64 of three drawn characters, the Base64 of the styled payload
+    // {\n   "k" : "v"\n}\n, and three more drawn characters.
+    const std::string inner = "ewogICAiayIgOiAidiIKfQo=";
+    const std::string wrapped = DecodeBase64(requests[4].body);
+    ASSERT_EQ(wrapped.size(), inner.size() + 6) << requests[4].body;
+    EXPECT_EQ(wrapped.substr(3, inner.size()), inner);
+    for (const char drawn : wrapped.substr(0, 3) + wrapped.substr(3 + inner.size()))
+        EXPECT_NE(inner.find(drawn), std::string::npos) << drawn;
 
     service.SetRoute("/r", ReplyPlan::Text(404, ""));
     EXPECT_EQ(client.SendPing(Url("/r?"), common), CLIENT_ERR_REQUEST);

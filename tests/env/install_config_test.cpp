@@ -74,6 +74,7 @@ TEST_F(InstallConfigTest, CodeReadings) {
         {"repeated entry", "[config]\ncode=6002\ncode=6003", 6002, "6002\n6003"},
         {"saturating", "[config]\ncode=99999999999", INT32_MAX, "99999999999"},
         {"no entry", "[other]\ncode=6004", 6000, ""},
+        {"long run of blanks", "[config]\ncode =" + std::string(300, ' ') + "6123", 6123, "6123"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(folder / "registry");

@@ -1,6 +1,7 @@
 #include "env/system_facts.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -10,29 +11,98 @@
 namespace vexlo::env {
 namespace {
 
-using platform::LinkAddress;
+using platform::NetworkInterface;
 using platform::WString;
 
-TEST(FirstAdapterMac, TakesTheFirstRealAddressInIndexOrder) {
+// A fake /sys/class/net: one folder per interface with the attributes the kernel shows.
+class NetClassTree {
+public:
+    struct Link {
+        std::string name;
+        std::string index;
+        std::optional<std::string> address;
+        bool device = false;             // backed by hardware
+        std::string assignType = "0";    // 0 permanent, 1 random, 3 set by user space
+        std::string flags = "0x1003";
+    };
+    void Add(const Link& link) {
+        const std::string dir = root / link.name;
+        std::filesystem::create_directories(dir);
+        testing::WriteFile(dir + "/ifindex", link.index + "\n");
+        testing::WriteFile(dir + "/flags", link.flags + "\n");
+        testing::WriteFile(dir + "/addr_assign_type", link.assignType + "\n");
+        if (link.address) testing::WriteFile(dir + "/address", *link.address + "\n");
+        if (link.device) std::filesystem::create_directory(dir + "/device");
+    }
+    std::string Path() const { return root.Path(); }
+
+private:
+    testing::TempFolder root;
+};
+
+TEST(FirstAdapterMac, PrefersHardwareWithItsOwnAddress) {
+    const NetClassTree::Link lo{"lo", "1", "00:00:00:00:00:00", false, "0", "0x9"};
+    const NetClassTree::Link ifb0{"ifb0", "2", "0e:fd:43:38:13:f9", false, "1", "0x82"};  // made up at creation
+    const NetClassTree::Link tun0{"tun0", "3", "", false, "0", "0x1091"};
+    const NetClassTree::Link randomNic{"wlan1", "4", "5a:11:22:33:44:55", true, "1"};     // randomised by its owner
+    const NetClassTree::Link eth1{"eth1", "6", "aa:bb:cc:dd:ee:ff", true};
+    const NetClassTree::Link eth0{"eth0", "5", "00:1a:2b:3c:4d:5e", true};
+    const NetClassTree::Link bigIndex{"eth9", "10", "02:00:00:00:00:01", true};
     struct Case {
-        std::vector<LinkAddress> links;
+        const char* what;
+        std::vector<NetClassTree::Link> links;
         const char16_t* expected;
     };
-    const LinkAddress lo{1, "lo", true, {0, 0, 0, 0, 0, 0}};
-    const LinkAddress tun{2, "tun0", false, {}};
-    const LinkAddress zero{3, "dummy0", false, {0, 0, 0, 0, 0, 0}};
-    const LinkAddress eth{4, "eth0", false, {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}};
-    const LinkAddress loopbackWithAddress{5, "lo2", true, {1, 2, 3, 4, 5, 6}};
-    const LinkAddress shortAddress{6, "short", false, {0xab, 0xcd}};
-    const LinkAddress longAddress{7, "ib0", false, {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0x11, 0x22}};
     const Case cases[] = {
-        {{}, u""},
-        {{lo, tun, zero}, u""},
-        {{lo, tun, zero, eth}, u"001A2B3C4D5E"},
-        {{loopbackWithAddress, shortAddress}, u"ABCD00000000"},
-        {{longAddress, eth}, u"FE8000000000"},
+        {"nothing", {}, u""},
+        {"no address", {lo, tun0}, u""},
+        {"a virtual interface first", {lo, ifb0, tun0, randomNic, eth1, eth0}, u"001A2B3C4D5E"},
+        {"index order, not name order", {eth1, bigIndex}, u"AABBCCDDEEFF"},
+        {"only virtual ones: the first", {lo, ifb0, randomNic}, u"0EFD433813F9"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FirstAdapterMac(c.links), c.expected);
+    for (const Case& c : cases) {
+        NetClassTree tree;
+        for (const auto& link : c.links) tree.Add(link);
+        EXPECT_EQ(GetFirstAdapterMac(tree.Path()), c.expected) << c.what;
+    }
+    EXPECT_EQ(GetFirstAdapterMac("/nonexistent"), u"");
+}
+
+TEST(FirstAdapterMac, PadsShortAddressesAndCutsLongOnes) {
+    auto link = [](const char* name, std::vector<uint8_t> address) {
+        NetworkInterface i;
+        i.name = name;
+        i.backedByDevice = i.permanentAddress = true;
+        i.address = std::move(address);
+        return i;
+    };
+    EXPECT_EQ(FirstAdapterMac({link("short", {0xab, 0xcd})}), u"ABCD00000000");
+    EXPECT_EQ(FirstAdapterMac({link("ib0", {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0x11, 0x22})}), u"FE8000000000");
+    EXPECT_EQ(FirstAdapterMac({link("zero", {0, 0, 0, 0, 0, 0}), link("eth0", {1, 2, 3, 4, 5, 6})}),
+              u"010203040506");
+}
+
+TEST(NetworkInterfaces, ReadsTheKernelsTreeWithinBounds) {
+    NetClassTree tree;
+    tree.Add({"eth0", "2", "00:1a:2b:3c:4d:5e", true});
+    tree.Add({"odd", "x", "zz", false, "", "junk"});
+    testing::WriteFile(tree.Path() + "/eth0/address", std::string(platform::kMaxNetAttributeBytes + 1, 'a'));
+    const auto links = platform::ListNetworkInterfaces(tree.Path());
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].name, "eth0");
+    EXPECT_EQ(links[0].index, 2);
+    EXPECT_TRUE(links[0].backedByDevice && links[0].permanentAddress);
+    EXPECT_FALSE(links[0].address) << "an attribute over the bound is not read";
+    EXPECT_EQ(links[1].index, INT32_MAX);
+    EXPECT_FALSE(links[1].loopback || links[1].backedByDevice || links[1].permanentAddress || links[1].address);
+}
+
+TEST(NetworkInterfaces, OfThisMachineAreRead) {
+    // The kernel's attribute files claim a size they do not have.
+    for (const NetworkInterface& link : platform::ListNetworkInterfaces()) {
+        EXPECT_NE(link.index, INT32_MAX) << link.name;
+        EXPECT_TRUE(link.address) << link.name;
+    }
 }
 
 TEST(FirstAdapterMac, OfThisMachineIsTwelveUppercaseDigitsOrNothing) {
