@@ -14,6 +14,7 @@
 #include "app/app_icon.h"
 #include "app/download_progress.h"
 #include "app/tray_menu_wnd.h"
+#include "app/update_app.h"
 #include "app/update_dlg.h"
 #include "app/update_record.h"
 #include "platform/gfx/golden.h"
@@ -132,6 +133,24 @@ protected:
     std::u16string initialLine_;
     headless::HeadlessHarness harness_;  // last: it goes first, with the windows
 };
+
+TEST_F(UpdateWindow, TheWindowRoadsStartUpAsksForControlContainment) {
+    Json::Value offer;
+    offer["version_number"] = "3";
+    offer["update_type"] = "1";
+    offer["file_32"] = service_.BaseUrl() + "/files/setup.exe";
+    service_.SetCheckReply(service::ReplyPlan::Json(offer));
+    ASSERT_TRUE(record_.CheckForUpdate(service_.CheckUrl()));
+    {
+        CUpdateApp app(record_);
+        EXPECT_FALSE(app.ControlContainerEnabled());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_NE(app.MainWindow(), nullptr);
+        EXPECT_TRUE(app.ControlContainerEnabled());
+        // The windows go before the application object and its window manager.
+        harness_.DestroyAllWindows();
+    }
+}
 
 TEST_F(UpdateWindow, OpensAtTheCornerAndDownloadsWithRisingPercentages) {
     service::ReplyPlan file = service::ReplyPlan::Generated(300000);
