@@ -244,16 +244,19 @@ void HeadlessBackend::DeliverDueInput() {
     {
         std::lock_guard lock(mutex_);
         const int64_t now = config_.clock == ClockMode::Real ? SteadyMs() - realStart_ : virtualNow_;
+        // One scripted input per turn of the loop, as a hand on the mouse gives them: what
+        // came due while the program was busy (or before its windows were up) must not
+        // arrive in one burst, or the cursor would already stand at the last point while
+        // the first message is handled, and tracking would see the mouse leave mid-click.
         auto it = scheduled_.begin();
-        while (it != scheduled_.end() && it->atMs <= now) {
+        if (it != scheduled_.end() && it->atMs <= now) {
             if (it->trayClick) {
                 for (const auto& e : ExpandTrayClick(*it)) due.push_back(e);
             } else {
                 due.push_back(it->event);
             }
-            ++it;
+            scheduled_.erase(it);
         }
-        scheduled_.erase(scheduled_.begin(), it);
         sink = sink_;
     }
     // The sink takes the window system's lock: never call it with ours held.

@@ -117,6 +117,9 @@ TEST(ScriptTest, LinesAfterAFrameWaitForThatFrame) {
     EXPECT_EQ(backend.NextScheduledInput(), 700);
     backend.SetClock(900);
     present(201, 90);
+    backend.DeliverDueInput();  // one input a turn: the tray click due at 700...
+    EXPECT_EQ(backend.NextScheduledInput(), 720);
+    backend.DeliverDueInput();  // ...then the key's press and release due at 720
     backend.DeliverDueInput();
     EXPECT_EQ(backend.NextScheduledInput(), std::nullopt) << "the frame's lines were all due at 700 and 720";
     present(104, 31);
