@@ -5,13 +5,15 @@
 #               install; its frames are written as PNG pictures
 #   forced    - a forced update: downloaded silently and started with "/s"
 #   current   - nothing newer: the updater ends at once and shows nothing
+# and then renders the control gallery (skin/gallery/) with the skin viewer: one PNG per
+# window in out/demo/gallery/.
 # Everything it makes goes to out/demo/.
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 tools/install-deps.sh
-tools/build.sh vexlo-updater vexlo-update-service vexlo-sample-installer
+tools/build.sh vexlo-updater vexlo-update-service vexlo-sample-installer vexlo-skin-view vexlo-gallery
 
 out="$root/out/demo"
 rm -rf "$out"
@@ -76,4 +78,20 @@ run_road() {
 run_road ordinary tools/demo/ordinary-offer.json
 run_road forced tools/demo/forced-offer.json
 run_road current tools/demo/current-offer.json
+
+# The control gallery: every window of the gallery skin on the headless display; the last
+# frame of each window is kept under the window's name.
+gallery="$out/gallery"
+mkdir -p "$gallery/frames"
+VEXLO_DISPLAY=headless VEXLO_FRAMES="$gallery/frames" \
+    timeout 60 "$root/build/vexlo-skin-view" --exit-after 500 "$root/build/skin/gallery/gallery.zip" \
+    > "$gallery/notifications.log" 2>&1
+for frame in "$gallery"/frames/*.png; do
+    window=$(basename "$frame" | sed 's/^[0-9]*-\(.*\)-x-\{0,1\}[0-9]*-y-\{0,1\}[0-9]*-[0-9]*x[0-9]*\.png$/\1/')
+    cp "$frame" "$gallery/$window.png"
+done
+rm -rf "$gallery/frames"
+echo "== control gallery: one picture per window in $gallery:"
+ls "$gallery" | grep '\.png$' | sed 's/^/     /'
+echo "   On a desktop: build/vexlo-skin-view build/skin/gallery/gallery.zip"
 echo "Everything is under $out"

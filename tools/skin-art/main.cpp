@@ -1,12 +1,18 @@
-// Draws the four pictures of the updater's skin with cairo and writes them as 32-bit PNG
-// files with alpha: skin-art <output folder>.
+// Draws the pictures of our skins with cairo and writes them as 32-bit PNG files with
+// alpha:
+//   skin-art <output folder>             the updater's four pictures
+//   skin-art --gallery <output folder>   the control gallery's pictures
 //
-// The sizes and cells are fixed by the skin description; the look is a light, flat
-// notification card with a blue accent.
+// The sizes and cells are fixed by the skin descriptions; the look is light and flat with
+// a blue accent.
+#include "platform/gfx/bitmap.h"
+#include "platform/image/png_codec.h"
+
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -19,9 +25,19 @@ struct Surface {
     }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
+    // Through our own encoder, which always writes RGBA: cairo's would drop the alpha
+    // channel of a picture that happens to be opaque, and every skin picture carries one.
     bool Write(const std::string& path) {
         cairo_surface_flush(surface);
-        return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        vexlo::gfx::Bitmap pixels(w, h);
+        if (!data || pixels.empty()) return false;
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(pixels.row(y), data + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
+        }
+        return vexlo::image::WritePngFile(pixels, path);
     }
     cairo_surface_t* surface;
     cairo_t* cr;
@@ -121,11 +137,231 @@ bool DrawMenuItem(const std::string& path) {
     return s.Write(path);
 }
 
+
+// ---- The control gallery ----
+
+struct Rgb {
+    double r, g, b;
+};
+constexpr Rgb Hex(unsigned v) { return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0}; }
+void Source(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+constexpr Rgb kAccent = Hex(0x2F6FED), kAccentOver = Hex(0x2A63D4), kAccentPress = Hex(0x2457BD);
+constexpr Rgb kLine = Hex(0xC9D1DC), kLineOver = Hex(0x9AA8BA), kMuted = Hex(0xB8C4D9);
+
+// 32 x 32, nine-grid with 12-pixel parts: a white card with a hairline border and a soft
+// shadow under it.
+bool DrawGalleryCard(const std::string& path) {
+    Surface s(32, 32);
+    cairo_t* cr = s.cr;
+    for (int i = 3; i >= 1; --i) {
+        RoundedRect(cr, 3 - i + 0.5, 3 - i + 1.5, 26 + 2 * i - 1, 26 + 2 * i - 2, 8 + i);
+        cairo_set_source_rgba(cr, 0.06, 0.09, 0.16, 0.035 * (4 - i));
+        cairo_fill(cr);
+    }
+    RoundedRect(cr, 3.5, 3.5, 25, 25, 8);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    Source(cr, Hex(0xDDE3EA));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    return s.Write(path);
+}
+
+// Four 24 x 30 cells (normal, over, press, disable) of a rounded button, for nine-grid
+// stretching with 8-pixel parts.
+bool DrawButtonCells(const std::string& path, bool filled) {
+    Surface s(96, 30);
+    cairo_t* cr = s.cr;
+    const Rgb fills[4] = {kAccent, kAccentOver, kAccentPress, kMuted};
+    const Rgb plain[4] = {Hex(0xFFFFFF), Hex(0xF3F6FA), Hex(0xE6EBF2), Hex(0xF5F6F8)};
+    const Rgb borders[4] = {kLine, kLineOver, kLineOver, Hex(0xE1E5EA)};
+    for (int cell = 0; cell < 4; ++cell) {
+        const double x = cell * 24;
+        RoundedRect(cr, x + 0.5, 0.5, 23, 29, 6);
+        Source(cr, filled ? fills[cell] : plain[cell]);
+        if (filled) {
+            cairo_fill(cr);
+        } else {
+            cairo_fill_preserve(cr);
+            Source(cr, borders[cell]);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+    }
+    return s.Write(path);
+}
+
+// Six 18 x 18 cells: unchecked normal, over, press, then checked normal, over, press.
+bool DrawToggleCells(const std::string& path, bool round) {
+    Surface s(108, 18);
+    cairo_t* cr = s.cr;
+    auto shape = [&](double x, double inset) {
+        if (round) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, x + 9, 9, 8 - inset, 0, 2 * M_PI);
+        } else {
+            RoundedRect(cr, x + 1 + inset, 1 + inset, 16 - 2 * inset, 16 - 2 * inset, 4);
+        }
+    };
+    const Rgb ring[3] = {kLine, kAccent, kAccentPress};
+    const Rgb body[3] = {Hex(0xFFFFFF), Hex(0xF0F5FF), Hex(0xE3ECFD)};
+    const Rgb checked[3] = {kAccent, kAccentOver, kAccentPress};
+    for (int cell = 0; cell < 6; ++cell) {
+        const double x = cell * 18;
+        const int look = cell % 3;
+        cairo_set_line_width(cr, 1.2);
+        if (cell < 3) {
+            shape(x, 0.1);
+            Source(cr, body[look]);
+            cairo_fill_preserve(cr);
+            Source(cr, ring[look]);
+            cairo_stroke(cr);
+            continue;
+        }
+        shape(x, 0);
+        Source(cr, checked[look]);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        if (round) {
+            cairo_arc(cr, x + 9, 9, 3.4, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            cairo_set_line_width(cr, 2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_move_to(cr, x + 5, 9.2);
+            cairo_line_to(cr, x + 8, 12);
+            cairo_line_to(cr, x + 13, 6);
+            cairo_stroke(cr);
+        }
+    }
+    return s.Write(path);
+}
+
+// 16 x 16 icons drawn with a 1.6-pixel pen in the given colour.
+bool DrawIcon(const std::string& path, char kind, Rgb colour) {
+    Surface s(16, 16);
+    cairo_t* cr = s.cr;
+    Source(cr, colour);
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    switch (kind) {
+        case 'd':  // download arrow over a tray
+            cairo_move_to(cr, 8, 2.5);
+            cairo_line_to(cr, 8, 10);
+            cairo_move_to(cr, 4.5, 6.8);
+            cairo_line_to(cr, 8, 10.3);
+            cairo_line_to(cr, 11.5, 6.8);
+            cairo_move_to(cr, 3, 13.2);
+            cairo_line_to(cr, 13, 13.2);
+            cairo_stroke(cr);
+            break;
+        case 's':  // five-pointed star
+            for (int i = 0; i < 10; ++i) {
+                const double r = i % 2 ? 3.2 : 7;
+                const double a = -M_PI / 2 + i * M_PI / 5;
+                const double px = 8 + r * std::cos(a), py = 8.6 + r * std::sin(a);
+                i ? cairo_line_to(cr, px, py) : cairo_move_to(cr, px, py);
+            }
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case 'g':  // gear-like settings dot ring
+            cairo_arc(cr, 8, 8, 5, 0, 2 * M_PI);
+            cairo_stroke(cr);
+            cairo_arc(cr, 8, 8, 1.8, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
+        default:  // 'b': a filled badge dot with a white rim
+            cairo_arc(cr, 8, 8, 5, 0, 2 * M_PI);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_set_line_width(cr, 1.5);
+            cairo_stroke(cr);
+            break;
+    }
+    return s.Write(path);
+}
+
+// 24 x 24 pointing-hand cursor, hotspot at the fingertip, written as a .cur file whose one
+// image is stored as PNG.
+bool DrawHandCursor(const std::string& path) {
+    Surface s(24, 24);
+    cairo_t* cr = s.cr;
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 8, 1.5);
+    cairo_curve_to(cr, 9.8, 1.5, 10.5, 2.5, 10.5, 4);
+    cairo_line_to(cr, 10.5, 10);
+    cairo_curve_to(cr, 14, 9.5, 19, 10, 19.5, 13);
+    cairo_line_to(cr, 19.5, 17);
+    cairo_curve_to(cr, 19.5, 20, 17.5, 22.5, 14.5, 22.5);
+    cairo_line_to(cr, 11, 22.5);
+    cairo_curve_to(cr, 9, 22.5, 7.5, 21.5, 6.5, 20);
+    cairo_line_to(cr, 3, 14.5);
+    cairo_curve_to(cr, 2.2, 13.2, 3.5, 11.6, 5, 12.6);
+    cairo_line_to(cr, 5.5, 13);
+    cairo_line_to(cr, 5.5, 4);
+    cairo_curve_to(cr, 5.5, 2.5, 6.3, 1.5, 8, 1.5);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0.07, 0.09, 0.15);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    std::string png;
+    cairo_surface_flush(s.surface);
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    if (cairo_surface_write_to_png_stream(s.surface, append, &png) != CAIRO_STATUS_SUCCESS) return false;
+    auto le16 = [](std::string& out, unsigned v) {
+        out.push_back(static_cast<char>(v & 0xFF));
+        out.push_back(static_cast<char>((v >> 8) & 0xFF));
+    };
+    std::string cur;
+    le16(cur, 0);  // reserved
+    le16(cur, 2);  // a cursor
+    le16(cur, 1);  // one image
+    cur.push_back(24);
+    cur.push_back(24);
+    cur.push_back(0);  // no palette
+    cur.push_back(0);
+    le16(cur, 8);  // hotspot x: the fingertip
+    le16(cur, 2);  // hotspot y
+    le16(cur, static_cast<unsigned>(png.size() & 0xFFFF));
+    le16(cur, static_cast<unsigned>(png.size() >> 16));
+    le16(cur, 22);  // the image follows the directory
+    le16(cur, 0);
+    cur += png;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(cur.data(), 1, cur.size(), f) == cur.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool DrawGallery(const std::string& dir) {
+    return DrawGalleryCard(dir + "/card.png") && DrawButtonCells(dir + "/button_primary.png", true) &&
+           DrawButtonCells(dir + "/button_plain.png", false) && DrawToggleCells(dir + "/checkbox.png", false) &&
+           DrawToggleCells(dir + "/radio.png", true) && DrawIcon(dir + "/icon_download.png", 'd', Hex(0xFFFFFF)) &&
+           DrawIcon(dir + "/icon_download_dark.png", 'd', Hex(0x334155)) &&
+           DrawIcon(dir + "/icon_star.png", 's', Hex(0xF5A524)) &&
+           DrawIcon(dir + "/icon_settings.png", 'g', Hex(0x475569)) && DrawIcon(dir + "/badge.png", 'b', Hex(0xE5484D)) &&
+           DrawHandCursor(dir + "/hand.cur");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--gallery") {
+        const bool ok = DrawGallery(argv[2]);
+        if (!ok) std::fprintf(stderr, "skin-art: could not write the gallery pictures into %s\n", argv[2]);
+        return ok ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: skin-art <output folder>\n");
+        std::fprintf(stderr, "usage: skin-art [--gallery] <output folder>\n");
         return 2;
     }
     const std::string dir = argv[1];

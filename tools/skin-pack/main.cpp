@@ -3,6 +3,11 @@
 // bytes into the executable.
 //
 //   skin-pack <config.xml.in> <pictures folder> <out .zip> <out .cpp>
+//   skin-pack <config.xml.in> <pictures folder> <out .zip>
+//
+// The first form packs the updater's own pictures in their fixed order and links the
+// package; the second (other skins, such as the control gallery) packs every file of the
+// pictures folder in name order.
 //
 // Shipped form of config.xml: UTF-16 little-endian with the byte-order mark, CR LF line
 // ends, and every character outside printable ASCII written as a hexadecimal character
@@ -11,6 +16,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -79,7 +86,7 @@ bool ShippedDescription(const std::string& source, std::string& out) {
 }
 
 struct Entry {
-    const char* name;
+    std::string name;
     bool deflate;
     std::string bytes;
 };
@@ -94,7 +101,7 @@ bool WriteZip(const std::string& path, const std::vector<Entry>& entries) {
         // A fixed date keeps the package identical from build to build.
         info.tmz_date.tm_year = 2020;
         info.tmz_date.tm_mday = 1;
-        ok = ok && zipOpenNewFileInZip(zip, e.name, &info, nullptr, 0, nullptr, 0, nullptr,
+        ok = ok && zipOpenNewFileInZip(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                        e.deflate ? Z_DEFLATED : 0, e.deflate ? Z_BEST_COMPRESSION : 0) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zip, e.bytes.data(), static_cast<unsigned>(e.bytes.size())) == ZIP_OK;
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
@@ -118,8 +125,8 @@ std::string CppSource(const std::string& package) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: skin-pack <config.xml.in> <pictures folder> <out .zip> <out .cpp>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: skin-pack <config.xml.in> <pictures folder> <out .zip> [<out .cpp>]\n");
         return 2;
     }
     const std::string pictures = argv[2];
@@ -129,15 +136,37 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skin-pack: cannot read or convert %s\n", argv[1]);
         return 1;
     }
+    if (argc == 4) {
+        std::vector<Entry> entries = {{"config.xml", true, description}};
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& f : std::filesystem::directory_iterator(pictures, ec)) {
+            if (f.is_regular_file()) names.push_back(f.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) {
+            Entry e{name, true, {}};
+            if (!ReadFile(pictures + "/" + name, e.bytes)) {
+                std::fprintf(stderr, "skin-pack: cannot read %s/%s\n", pictures.c_str(), name.c_str());
+                return 1;
+            }
+            entries.push_back(std::move(e));
+        }
+        if (ec || !WriteZip(argv[3], entries)) {
+            std::fprintf(stderr, "skin-pack: cannot write the package\n");
+            return 1;
+        }
+        return 0;
+    }
     // The package's entry order is part of its identity.
     std::vector<Entry> entries = {
         {"box_9.png", true, {}}, {"close.png", false, {}}, {"config.xml", true, description},
         {"logo.png", true, {}},  {"menu_item.png", true, {}},
     };
     for (Entry& e : entries) {
-        if (std::strcmp(e.name, "config.xml") == 0) continue;
+        if (e.name == "config.xml") continue;
         if (!ReadFile(pictures + "/" + e.name, e.bytes)) {
-            std::fprintf(stderr, "skin-pack: missing picture %s/%s\n", pictures.c_str(), e.name);
+            std::fprintf(stderr, "skin-pack: missing picture %s/%s\n", pictures.c_str(), e.name.c_str());
             return 1;
         }
     }

@@ -1,0 +1,171 @@
+// vexlo-skin-view as a process on the headless display: checking, scripted input and its
+// notifications, frames, exit codes, and watching a folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/bitmap.h"
+#include "platform/image/png_codec.h"
+#include "tests/tools/viewer_process.h"
+
+namespace vexlo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() : path_(fs::temp_directory_path() / ("skin-view-proc-" + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(counter_++))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> FrameFiles(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& f : fs::directory_iterator(dir, ec)) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SkinViewProcess, TheGalleryChecksClean) {
+    ViewerRun run = RunViewer({"--check", VEXLO_GALLERY_ZIP});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+// The gallery's windows are laid out in rows from the work area's top-left (16 pixels
+// apart), so the points below are the controls' centres on a 1920 x 1080 screen.
+TEST(SkinViewProcess, ScriptedClicksPrintTheirNotificationsInOrderAndFramesNameTheirWindows) {
+    TempDir frames;
+    TempDir scriptDir;
+    const fs::path script = scriptDir.path() / "clicks.script";
+    WriteFile(script,
+              "# secondary_btn, startup_chk, then the Advanced tab, all due at once as soon as\n"
+              "# the windows are up: each click must still land whole.\n"
+              "after frame 520x330\n"
+              "at 0 click 200 141\n"
+              "at 0 click 586 149\n"
+              "at 0 click 160 433\n");
+    ViewerRun run = RunViewer({"--exit-after", "4000", VEXLO_GALLERY_ZIP},
+                              {"VEXLO_FRAMES=" + frames.path().string(), "VEXLO_HEADLESS_SCRIPT=" + script.string()});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = run.OutLines();
+    const std::vector<std::string> expected = {
+        "notify buttons_window secondary_btn 13 0 0",
+        "notify checkboxes_window startup_chk 15 0 0",
+        "notify tabs_window advanced_tab 30 1 0",
+        "notify tabs_window general_tab 30 0 0",
+    };
+    auto at = lines.begin();
+    for (const std::string& line : expected) {
+        at = std::find(at, lines.end(), line);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: " << line << "\n" << run.out;
+    }
+    // Every shown window presented frames under its own name.
+    const std::vector<std::string> files = FrameFiles(frames.path());
+    for (const char* window : {"buttons_window", "checkboxes_window", "radios_window", "tabs_window",
+                               "statics_window", "links_window", "layouts_window", "grids_window", "texts_window"}) {
+        EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& f) {
+            return f.find(std::string("-") + window + "-") != std::string::npos;
+        })) << window;
+    }
+}
+
+TEST(SkinViewProcess, ExitCodesForBrokenAndUnopenablePackages) {
+    TempDir dir;
+    WriteFile(dir.path() / "not-a-skin.zip", "plain text, no archive");
+    ViewerRun notZip = RunViewer({"--check", (dir.path() / "not-a-skin.zip").string()});
+    EXPECT_EQ(notZip.exitCode, 2);
+    EXPECT_EQ(std::count(notZip.err.begin(), notZip.err.end(), '\n'), 1) << notZip.err;
+    EXPECT_NE(notZip.err.find("not a skin package"), std::string::npos);
+    // Also when only viewing, and for a path that does not exist.
+    EXPECT_EQ(RunViewer({(dir.path() / "not-a-skin.zip").string()}).exitCode, 2);
+    EXPECT_EQ(RunViewer({(dir.path() / "missing").string()}).exitCode, 2);
+
+    const fs::path broken = dir.path() / "broken";
+    fs::create_directories(broken);
+    WriteFile(broken / "config.xml",
+              "<redudizu>\n  <theme>\n    <dsstyle>\n      <style name=\"s\"><image picfile=\"nowhere\"/></style>\n"
+              "    </dsstyle>\n  </theme>\n  <ducontrol>\n    <duwindow name=\"w\" width=\"50\" height=\"50\" "
+              "style=\"s\"/>\n  </ducontrol>\n</redudizu>\n");
+    ViewerRun check = RunViewer({"--check", broken.string(), "w", "absent"});
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.OutLines(), (std::vector<std::string>{
+                                    "config.xml:4:23: <image> names the image \"nowhere\", which does not exist",
+                                    "config.xml: no window named \"absent\"",
+                                }));
+}
+
+const char* const kWatchedSkin =
+    "<redudizu>\n"
+    "  <theme>\n"
+    "    <dsfont><font name=\"body\" height=\"13\" fontface=\"DejaVu Sans\"/></dsfont>\n"
+    "    <dsstyle><style name=\"card\">\n"
+    "      <rect fillcolor=\"RGB(255,255,255)\" fill=\"true\" state=\"all\"/>\n"
+    "      <text textcolor=\"RGB(0,0,0)\" font=\"body\" left=\"8\" valign=\"center\" state=\"all\"/>\n"
+    "    </style></dsstyle>\n"
+    "  </theme>\n"
+    "  <ducontrol>\n"
+    "    <duwindow name=\"watched\" x=\"40\" y=\"40\" width=\"160\" height=\"40\" style=\"card\" text=\"TEXT\"/>\n"
+    "  </ducontrol>\n"
+    "</redudizu>\n";
+
+std::string WatchedSkin(const std::string& text) {
+    std::string s = kWatchedSkin;
+    s.replace(s.find("TEXT"), 4, text);
+    return s;
+}
+
+TEST(SkinViewProcess, WatchShowsAnEditInTheNextFrameAndKeepsTheWindowsOnABrokenEdit) {
+    TempDir skin;
+    TempDir frames;
+    WriteFile(skin.path() / "config.xml", WatchedSkin("First"));
+    ViewerProcess viewer({"--watch", skin.path().string()}, {"VEXLO_FRAMES=" + frames.path().string()});
+    ASSERT_TRUE(viewer.WaitFor([&] { return !FrameFiles(frames.path()).empty(); })) << viewer.sofar().err;
+    const std::string firstFrame = FrameFiles(frames.path()).back();
+    EXPECT_NE(firstFrame.find("-watched-x40-y40-"), std::string::npos) << firstFrame;
+
+    WriteFile(skin.path() / "config.xml", WatchedSkin("Second"));
+    ASSERT_TRUE(viewer.WaitFor([&] { return FrameFiles(frames.path()).back() != firstFrame; }));
+    const std::string secondFrame = FrameFiles(frames.path()).back();
+    gfx::Bitmap before, after;
+    ASSERT_TRUE(image::ReadPngFile((frames.path() / firstFrame).string(), before));
+    ASSERT_TRUE(image::ReadPngFile((frames.path() / secondFrame).string(), after));
+    EXPECT_FALSE(before == after) << "the edited text did not reach the frame";
+    EXPECT_NE(secondFrame.find("-watched-x40-y40-"), std::string::npos) << secondFrame;
+
+    WriteFile(skin.path() / "config.xml", "<redudizu><theme></redudizu>");
+    ASSERT_TRUE(viewer.WaitFor([&] { return viewer.sofar().err.find("keeping the previous skin") != std::string::npos; }))
+        << viewer.sofar().err;
+    EXPECT_NE(viewer.sofar().err.find("XML error"), std::string::npos);
+    // The kept window is still there: the next good edit replaces it in place again.
+    WriteFile(skin.path() / "config.xml", WatchedSkin("Third"));
+    ASSERT_TRUE(viewer.WaitFor([&] { return FrameFiles(frames.path()).back() != secondFrame; }));
+    EXPECT_NE(FrameFiles(frames.path()).back().find("-watched-x40-y40-"), std::string::npos);
+    ViewerRun run = viewer.Kill();
+    EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+}  // namespace
+}  // namespace vexlo::testing

@@ -1,0 +1,370 @@
+// The viewer in this process on the headless display: the gallery's look, rebuilding a
+// folder skin in place, and where overlapping windows go.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/golden.h"
+#include "platform/headless/harness.h"
+#include "platform/win/messages.h"
+#include "platform/win/window_api.h"
+#include "tools/skin-view/skin_viewer.h"
+#include "tools/skin-view/viewer_options.h"
+#include "ui/controls/register_controls.h"
+#include "ui/core/library.h"
+
+namespace vexlo::skinview {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ViewerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ui::RegisterButtonAndTextControls();
+        ui::InitUILibrary();
+    }
+    void TearDown() override { viewer_.reset(); }
+
+    void StartViewer(ViewerOptions options) {
+        viewer_ = std::make_unique<SkinViewer>(
+            std::move(options), ViewerOutput{[this](std::string_view l) { out_.emplace_back(l); },
+                                             [this](std::string_view l) { err_.emplace_back(l); }});
+        ASSERT_EQ(viewer_->Start(), -1);
+        harness_.Pump();
+    }
+    gfx::Bitmap LastFrameOf(win::Window w) {
+        harness_.Pump();
+        gfx::Bitmap last;
+        for (const auto& frame : harness_.Frames()) {
+            if (frame.info.window == w) last = frame.pixels;
+        }
+        return last;
+    }
+    std::string FrameNameOf(win::Window w) {
+        std::string name;
+        for (const auto& frame : harness_.Frames()) {
+            if (frame.info.window == w) name = frame.fileName;
+        }
+        return name;
+    }
+
+    headless::HeadlessHarness harness_;
+    std::vector<std::string> out_, err_;
+    std::unique_ptr<SkinViewer> viewer_;
+};
+
+// Golden frames of every gallery window at rest: the look of each control family. Rewrite
+// them with VEXLO_UPDATE_GOLDENS=1 after an intended change, and look at them.
+class GalleryLook : public ViewerTest, public ::testing::WithParamInterface<const char*> {};
+
+// The package and the unpacked folder (with its UTF-8 description) are the same skin.
+INSTANTIATE_TEST_SUITE_P(PackageAndFolder, GalleryLook, ::testing::Values(VEXLO_GALLERY_ZIP, VEXLO_GALLERY_FOLDER));
+
+TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
+    ViewerOptions options;
+    options.package = GetParam();
+    StartViewer(options);
+    const std::vector<std::string> windows = {"buttons_window", "checkboxes_window", "radios_window",
+                                              "tabs_window",    "statics_window",    "links_window",
+                                              "layouts_window", "grids_window",      "texts_window"};
+    const std::vector<win::Window> hosts = viewer_->HostWindows();
+    ASSERT_EQ(hosts.size(), windows.size());
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        SCOPED_TRACE(windows[i]);
+        EXPECT_NE(FrameNameOf(hosts[i]).find("-" + windows[i] + "-"), std::string::npos);
+        const gfx::Bitmap frame = LastFrameOf(hosts[i]);
+        ASSERT_FALSE(frame.empty());
+        auto result = gfx::CompareWithGolden(frame, "tools/golden/" + windows[i] + ".png", 2);
+        EXPECT_TRUE(result.matched) << result.message;
+    }
+    EXPECT_TRUE(err_.empty()) << err_.front();
+}
+
+// The same clicks as the process test, on the virtual clock: each prints its
+// notification, in order, with the window's and the control's names.
+TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    const std::vector<win::Window> hosts = viewer_->HostWindows();
+    ASSERT_EQ(hosts.size(), 9u);
+    out_.clear();
+    harness_.Click(hosts[0], 184, 125);  // secondary_btn
+    harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
+    harness_.Advance(1000);              // not a double-click
+    harness_.Click(hosts[1], 34, 133);   // and checks again
+    harness_.Click(hosts[3], 144, 101);  // the Advanced tab
+    std::vector<std::string> wanted;
+    for (const std::string& line : out_) {
+        if (line.find(" 13 ") != std::string::npos || line.find(" 15 ") != std::string::npos ||
+            line.find(" 30 ") != std::string::npos) {
+            wanted.push_back(line);
+        }
+    }
+    EXPECT_EQ(wanted, (std::vector<std::string>{
+                          "notify buttons_window secondary_btn 13 0 0",
+                          "notify checkboxes_window startup_chk 15 0 0",
+                          "notify checkboxes_window startup_chk 15 1 0",
+                          "notify tabs_window advanced_tab 30 1 0",
+                          "notify tabs_window general_tab 30 0 0",
+                      }));
+}
+
+// The looks that need the mouse: a button and a checked check box under it, a button held
+// down, and the always-hot layout panel.
+TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    const std::vector<win::Window> hosts = viewer_->HostWindows();
+    ASSERT_EQ(hosts.size(), 9u);
+    struct Case {
+        size_t window;
+        int x, y;
+        bool press;
+        const char* golden;
+    };
+    const Case cases[] = {
+        {0, 184, 125, false, "buttons_window_over"},    // secondary_btn
+        {0, 72, 125, true, "buttons_window_press"},     // primary_btn held down
+        {1, 34, 133, false, "checkboxes_window_over"},  // startup_chk, checked
+        {6, 60, 140, false, "layouts_window_over"},     // the always-hot panel of type 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        harness_.MoveTo(hosts[c.window], c.x, c.y);
+        if (c.press) {
+            const gfx::Point at = harness_.ToScreen(hosts[c.window], c.x, c.y);
+            harness_.Press(at.x, at.y);
+        }
+        const gfx::Bitmap frame = LastFrameOf(hosts[c.window]);
+        auto result = gfx::CompareWithGolden(frame, std::string("tools/golden/") + c.golden + ".png", 2);
+        EXPECT_TRUE(result.matched) << result.message;
+        if (c.press) {
+            const gfx::Point at = harness_.ToScreen(hosts[c.window], c.x, c.y);
+            harness_.Release(at.x, at.y);
+        }
+        harness_.MoveTo(1900, 1070);  // off every window before the next case
+    }
+    // Over a link the skin's own hand cursor (a picture, so no standard shape) is shown;
+    // the control under the mouse is known from the first move over it, so the cursor
+    // follows with the second.
+    harness_.MoveTo(hosts[5], 170, 103);
+    harness_.MoveTo(hosts[5], 172, 103);
+    ASSERT_FALSE(harness_.backend().CursorShapes().empty());
+    EXPECT_EQ(harness_.backend().CursorShapes().back(), 0u);
+    harness_.MoveTo(hosts[5], 60, 103);  // over a plain label: the arrow again
+    harness_.MoveTo(hosts[5], 62, 103);
+    EXPECT_NE(harness_.backend().CursorShapes().back(), 0u);
+    // The press and release on primary_btn was a click.
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify buttons_window primary_btn 13 0 0"), out_.end());
+}
+
+const char* const kFolderSkin = R"xml(<?xml version="1.0"?>
+<redudizu>
+  <theme>
+    <dsfont><font name="body" height="13" fontface="DejaVu Sans"/></dsfont>
+    <dsstyle>
+      <style name="card">
+        <rect fillcolor="RGB(255,255,255)" bordercolor="RGB(200,200,200)" fill="true" border="true" state="all"/>
+        <text textcolor="RGB(0,0,0)" font="body" halign="left" valign="center" left="8" state="all"/>
+      </style>
+    </dsstyle>
+  </theme>
+  <ducontrol>
+    <duwindow name="main" x="100" y="100" width="160" height="40" style="card" text="TEXT"/>
+  </ducontrol>
+</redudizu>
+)xml";
+
+class FolderSkin {
+public:
+    FolderSkin() : dir_(fs::temp_directory_path() / ("skin-view-" + std::to_string(::getpid()) + "-" +
+                                                     std::to_string(counter_++))) {
+        fs::create_directories(dir_);
+    }
+    ~FolderSkin() { fs::remove_all(dir_); }
+    void Write(const std::string& text) {
+        std::string config = kFolderSkin;
+        config.replace(config.find("TEXT"), 4, text);
+        std::ofstream(dir_ / "config.xml", std::ios::binary | std::ios::trunc) << config;
+    }
+    void WriteRaw(const std::string& bytes) {
+        std::ofstream(dir_ / "config.xml", std::ios::binary | std::ios::trunc) << bytes;
+    }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    static inline int counter_ = 0;
+    fs::path dir_;
+};
+
+TEST_F(ViewerTest, ReloadRebuildsTheWindowsWhereTheyStoodAndKeepsThemWhenTheSkinBreaks) {
+    FolderSkin folder;
+    folder.Write("Before");
+    ViewerOptions options;
+    options.package = folder.dir();
+    StartViewer(options);
+    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
+    const win::Window first = viewer_->HostWindows()[0];
+    const gfx::Bitmap before = LastFrameOf(first);
+    ASSERT_FALSE(before.empty());
+    // The author moved the window; the rebuilt one opens there, not at the skin's place.
+    win::SetWindowPos(first, win::Window(), 300, 200, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER);
+
+    folder.Write("After the edit");
+    ASSERT_TRUE(viewer_->Reload());
+    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
+    const win::Window second = viewer_->HostWindows()[0];
+    EXPECT_FALSE(win::IsWindow(first));
+    gfx::Rect rect;
+    win::GetWindowRect(second, &rect);
+    EXPECT_EQ(rect.left, 300);
+    EXPECT_EQ(rect.top, 200);
+    const gfx::Bitmap after = LastFrameOf(second);
+    ASSERT_FALSE(after.empty());
+    EXPECT_FALSE(after == before);
+
+    // A broken edit: the problems are printed and the rebuilt window stays.
+    err_.clear();
+    folder.WriteRaw("<redudizu><theme></redudizu>");
+    EXPECT_FALSE(viewer_->Reload());
+    ASSERT_EQ(viewer_->HostWindows(), std::vector<win::Window>{second});
+    EXPECT_TRUE(win::IsWindowVisible(second));
+    ASSERT_FALSE(err_.empty());
+    EXPECT_NE(err_.front().find("XML error"), std::string::npos) << err_.front();
+    EXPECT_FALSE(harness_.quitPending());
+}
+
+TEST_F(ViewerTest, ClosingTheLastWindowEndsTheViewerButAReloadDoesNot) {
+    FolderSkin folder;
+    folder.Write("Closing");
+    ViewerOptions options;
+    options.package = folder.dir();
+    StartViewer(options);
+    ASSERT_TRUE(viewer_->Reload());
+    harness_.Pump();
+    EXPECT_FALSE(harness_.quitPending());
+    win::PostMessage(viewer_->HostWindows()[0], win::WM_CLOSE, 0, 0);
+    harness_.Pump();
+    EXPECT_TRUE(harness_.quitPending());
+}
+
+TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    const std::vector<win::Window> hosts = viewer_->HostWindows();
+    ASSERT_EQ(hosts.size(), 9u);
+    win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    harness_.Pump();
+    EXPECT_TRUE(harness_.quitPending());
+    // The other windows are still there until the viewer ends.
+    EXPECT_TRUE(win::IsWindow(hosts[0]));
+}
+
+// Damaged packages and hostile descriptions end in a problem report or an exit code, never
+// a crash or a hang: cut-off copies of the gallery, and a folder whose description holds an
+// enormous attribute, a thousand windows and names longer than the library keeps.
+TEST_F(ViewerTest, DamagedAndHostileSkinsEndInReportsNotCrashes) {
+    std::ifstream in(VEXLO_GALLERY_ZIP, std::ios::binary);
+    const std::string gallery((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(gallery.size(), 1000u);
+    FolderSkin folder;
+    for (int part = 1; part < 16; ++part) {
+        const fs::path cut = folder.dir() / ("cut-" + std::to_string(part) + ".zip");
+        std::ofstream(cut, std::ios::binary) << gallery.substr(0, gallery.size() * part / 16);
+        ViewerOptions options;
+        options.package = cut;
+        options.check = true;
+        SkinViewer viewer(options, {[](std::string_view) {}, [](std::string_view) {}});
+        const int code = viewer.Start();
+        EXPECT_TRUE(code == kExitUnopenable || code == kExitProblems || code == kExitOk) << part << ": " << code;
+    }
+
+    std::string hostile = "<redudizu><theme><dsstyle><style name=\"s\"><text state=\"all\"/></style></dsstyle>"
+                          "</theme><ducontrol>";
+    hostile += "<duwindow name=\"big\" width=\"100\" height=\"40\" style=\"s\" text=\"" +
+               std::string(1 << 20, 'x') + "\"/>";
+    for (int i = 0; i < 1000; ++i) {
+        hostile += "<duwindow name=\"w" + std::to_string(i) + "\" width=\"20\" height=\"20\">" +
+                   "<button name=\"" + std::string(300, 'n') + "\"/><button name=\"" + std::string(300, 'n') +
+                   "\"/></duwindow>";
+    }
+    hostile += "</ducontrol></redudizu>";
+    folder.WriteRaw(hostile);
+    ViewerOptions options;
+    options.package = folder.dir();
+    StartViewer(options);
+    // Shown windows are capped, and the repeated long names are reported per window.
+    EXPECT_EQ(viewer_->HostWindows().size(), 64u);
+    EXPECT_FALSE(err_.empty());
+    EXPECT_LE(err_.size(), 202u);
+}
+
+TEST(TileWhenOverlapping, OverlappingWindowsGoSideBySideAndOthersKeepTheirPlaces) {
+    const gfx::Rect work{0, 0, 1000, 700};
+    const std::vector<gfx::Rect> apart = {gfx::Rect::FromXYWH(0, 0, 100, 100), gfx::Rect::FromXYWH(200, 0, 100, 100)};
+    EXPECT_EQ(TileWhenOverlapping(apart, work), apart);
+
+    const std::vector<gfx::Rect> centred = {gfx::Rect::FromXYWH(300, 250, 400, 200),
+                                            gfx::Rect::FromXYWH(300, 250, 400, 300),
+                                            gfx::Rect::FromXYWH(350, 200, 300, 300),
+                                            gfx::Rect::FromXYWH(300, 150, 400, 400)};
+    const std::vector<gfx::Rect> tiled = TileWhenOverlapping(centred, work);
+    ASSERT_EQ(tiled.size(), 4u);
+    EXPECT_EQ(tiled[0], gfx::Rect::FromXYWH(16, 16, 400, 200));
+    EXPECT_EQ(tiled[1], gfx::Rect::FromXYWH(432, 16, 400, 300));
+    EXPECT_EQ(tiled[2], gfx::Rect::FromXYWH(16, 332, 300, 300));
+    // No room below: stacked with an offset rather than off the screen.
+    EXPECT_EQ(tiled[3], gfx::Rect::FromXYWH(16, 16, 400, 400));
+
+    // Hostile sizes saturate instead of overflowing.
+    const std::vector<gfx::Rect> huge = {gfx::Rect::FromXYWH(0, 0, 2000000000, 10),
+                                         gfx::Rect::FromXYWH(0, 0, 2000000000, 10)};
+    EXPECT_EQ(TileWhenOverlapping(huge, work).size(), 2u);
+}
+
+TEST(ViewerOptionsTest, CommandLinesThatCannotBeReadAreRefused) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"skin.zip"}, ""},
+        {{"--check", "--watch", "--exit-after", "250", "skin", "a", "b"}, ""},
+        {{"--", "--odd-name.zip"}, ""},
+        {{}, "no skin package"},
+        {{"--exit-after"}, "needs a number"},
+        {{"--exit-after", "-5", "skin.zip"}, "not a number"},
+        {{"--exit-after", "12ms", "skin.zip"}, "not a number"},
+        {{"--exit-after", "99999999999999999999", "skin.zip"}, "not a number"},
+        {{"--frobnicate", "skin.zip"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto options = ParseViewerOptions(c.args, &error);
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+        if (*c.error == '\0') {
+            EXPECT_TRUE(options.has_value()) << error;
+        } else {
+            EXPECT_FALSE(options.has_value());
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+    std::string error;
+    auto options = ParseViewerOptions({"--exit-after", "250", "skin", "a", "b"}, &error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->exitAfterMs, 250);
+    EXPECT_EQ(options->windows, (std::vector<std::u16string>{u"a", u"b"}));
+    EXPECT_EQ(ParseViewerOptions({"--", "--odd-name.zip"}, &error)->package, "--odd-name.zip");
+}
+
+}  // namespace
+}  // namespace vexlo::skinview

@@ -1,0 +1,53 @@
+// vexlo-skin-view: opens any skin, shows its windows, prints what the controls report,
+// and says why a skin does not load. See viewer_options.h for the command line.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/display_selection.h"
+#include "platform/win/window_api.h"
+#include "platform/win/window_system.h"
+#include "tools/skin-view/skin_viewer.h"
+#include "tools/skin-view/viewer_options.h"
+#include "ui/controls/register_controls.h"
+#include "ui/core/library.h"
+
+namespace {
+
+void WriteLine(std::FILE* stream, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);  // a reader of the pipe sees each report at once
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vexlo;
+    std::string error;
+    auto options = skinview::ParseViewerOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::fprintf(stderr, "vexlo-skin-view: %s\n%s", error.c_str(), skinview::kUsage);
+        return skinview::kExitUnopenable;
+    }
+    win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment());
+    ui::RegisterButtonAndTextControls();
+    ui::InitUILibrary();
+    int code = 0;
+    {
+        skinview::SkinViewer viewer(*options, {[](std::string_view l) { WriteLine(stdout, l); },
+                                               [](std::string_view l) { WriteLine(stderr, l); }});
+        code = viewer.Start();
+        if (code < 0) {
+            win::Msg msg;
+            while (win::GetMessage(&msg, win::Window(), 0, 0) > 0) {
+                win::TranslateMessage(&msg);
+                win::DispatchMessage(&msg);
+            }
+            code = skinview::kExitOk;
+        }
+    }
+    ui::UninitUILibrary();
+    return code;
+}

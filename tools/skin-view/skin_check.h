@@ -1,0 +1,36 @@
+#pragma once
+// The skin author's checking pass: everything in a package that makes the library load
+// less than the author wrote, each with the config.xml line and column where there is
+// one. It reads the description again with TinyXML's own position tracking instead of
+// asking the loader, which keeps no positions.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vexlo::skinview {
+
+struct SkinProblem {
+    int line = 0;    // 1-based; 0 when the problem has no place in config.xml
+    int column = 0;  // 1-based, in characters as written
+    std::string text;
+};
+
+struct SkinCheck {
+    // The bytes are no skin package at all (not a ZIP archive, or one without
+    // config.xml): nothing else was checked.
+    bool unopenable = false;
+    // The description could not be read as a whole (XML error, no root): the loader
+    // will attach no window, so a viewer keeps what it shows.
+    bool descriptionUnusable = false;
+    std::vector<SkinProblem> problems;  // in the order of config.xml
+    std::vector<std::u16string> windows;  // every duwindow name, in document order, once
+};
+
+// `wanted`: window names the caller means to show; each that does not exist is a problem.
+SkinCheck CheckSkin(std::span<const uint8_t> package, const std::vector<std::u16string>& wanted);
+
+// "config.xml:12:5: text", or "config.xml: text" without a place.
+std::string FormatProblem(const SkinProblem& problem);
+
+}  // namespace vexlo::skinview

@@ -1,0 +1,291 @@
+#include "tools/skin-view/skin_viewer.h"
+
+#include <algorithm>
+
+#include "platform/base/text.h"
+#include "platform/win/messages.h"
+#include "platform/win/styles.h"
+#include "platform/win/window_api.h"
+#include "tools/skin-view/folder_watcher.h"
+#include "tools/skin-view/package_reader.h"
+#include "tools/skin-view/viewer_limits.h"
+
+namespace vexlo::skinview {
+namespace {
+
+constexpr uintptr_t kExitTimer = 1;
+constexpr uintptr_t kReloadTimer = 2;
+constexpr uint32_t kFolderChanged = win::WM_APP + 1;
+// Editors write a file in several steps; the reload waits this long after the last one.
+constexpr uint32_t kReloadSettleMs = 5;
+// The gap between windows laid out side by side, and from the work area's edges.
+constexpr int kTileGap = 16;
+
+std::string Utf8(const std::u16string& s) { return platform::WideToUtf8(s); }
+
+}  // namespace
+
+std::vector<gfx::Rect> TileWhenOverlapping(std::vector<gfx::Rect> rects, const gfx::Rect& workArea) {
+    bool overlap = false;
+    for (size_t i = 0; i < rects.size() && !overlap; ++i) {
+        for (size_t j = i + 1; j < rects.size() && !overlap; ++j) {
+            overlap = rects[i].left < rects[j].right && rects[j].left < rects[i].right &&
+                      rects[i].top < rects[j].bottom && rects[j].top < rects[i].bottom;
+        }
+    }
+    if (!overlap) return rects;
+    // Rows from the top-left of the work area; once the rows are full, the rest are
+    // stacked with a small offset so each title stays visible.
+    int x = workArea.left + kTileGap, y = workArea.top + kTileGap, rowHeight = 0, stacked = 0;
+    for (gfx::Rect& r : rects) {
+        const int w = r.width(), h = r.height();
+        if (int64_t{x} + w > workArea.right - kTileGap && x > workArea.left + kTileGap) {
+            x = workArea.left + kTileGap;
+            y += rowHeight + kTileGap;
+            rowHeight = 0;
+        }
+        int left = x, top = y;
+        if (int64_t{y} + h > workArea.bottom - kTileGap) {
+            left = workArea.left + kTileGap * (1 + stacked);
+            top = workArea.top + kTileGap * (1 + stacked);
+            ++stacked;
+        } else {
+            x = gfx::SaturatingAdd(x, gfx::SaturatingAdd(w, kTileGap));
+            rowHeight = std::max(rowHeight, h);
+        }
+        r = gfx::Rect::FromXYWH(left, top, w, h);
+    }
+    return rects;
+}
+
+struct SkinViewer::Session {
+    explicit Session(std::vector<uint8_t> packageBytes) : bytes(std::move(packageBytes)) {
+        // The manager reads the package from these bytes for as long as it lives.
+        manager = ui::LoadSkinFromMemory(bytes.data(), static_cast<int64_t>(bytes.size()));
+    }
+    ~Session() {
+        // The skin windows go before their manager.
+        std::vector<std::unique_ptr<SkinHostWindow>> going = std::move(hosts);
+        for (auto& host : going) {
+            if (win::IsWindow(host->GetHandle())) win::DestroyWindow(host->GetHandle());
+        }
+        going.clear();
+        ui::ReleaseWindowManager(manager.release());
+    }
+    std::vector<uint8_t> bytes;
+    ui::ObjectPtr<ui::duWindowManager> manager;
+    std::vector<std::unique_ptr<SkinHostWindow>> hosts;
+};
+
+SkinViewer::SkinViewer(ViewerOptions options, ViewerOutput output)
+    : options_(std::move(options)), output_(std::move(output)) {}
+
+SkinViewer::~SkinViewer() {
+    finished_ = true;
+    watcher_.reset();
+    session_.reset();
+    if (control_ && win::IsWindow(control_->GetHandle())) win::DestroyWindow(control_->GetHandle());
+}
+
+int SkinViewer::Start() {
+    PackageBytes package = ReadPackage(options_.package);
+    if (!package.ok) {
+        output_.err(package.error);
+        return kExitUnopenable;
+    }
+    SkinCheck check = CheckSkin(package.bytes, options_.windows);
+    if (check.unopenable) {
+        output_.err(options_.package.string() + ": " + check.problems.front().text);
+        return kExitUnopenable;
+    }
+    auto session = std::make_unique<Session>(std::move(package.bytes));
+    if (options_.check) {
+        session_ = std::move(session);
+        return RunCheck(check);
+    }
+    ReportProblems(check, false);
+    bool shown = false;
+    if (!check.descriptionUnusable) {
+        const std::vector<std::u16string> names = WindowsToShow(check);
+        shown = !names.empty() && ShowWindows(*session, names, {});
+    }
+    session_ = std::move(session);
+
+    control_ = std::make_unique<ViewerControlWindow>([this](uint32_t m, uintptr_t w) { OnControlMessage(m, w); });
+    control_->Create(win::Window(), u"skin-view", win::WS_POPUP, 0, 0, 0, 0, 0);
+    if (options_.exitAfterMs >= 0) {
+        const int64_t ms = std::min(options_.exitAfterMs, ViewerLimits::kMaxExitAfterMs);
+        win::SetTimer(control_->GetHandle(), kExitTimer, static_cast<uint32_t>(ms));
+    }
+    if (options_.watch) {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::is_directory(options_.package, ec)
+                                                 ? options_.package
+                                                 : options_.package.parent_path();
+        const win::Window control = control_->GetHandle();
+        watcher_ = std::make_unique<FolderWatcher>(
+            folder.empty() ? std::filesystem::path(".") : folder,
+            [control] { win::PostMessage(control, kFolderChanged, 0, 0); });
+        if (!watcher_->ok()) {
+            output_.err(folder.string() + ": cannot watch the folder");
+            watcher_.reset();
+        }
+    }
+    if (!shown && !watcher_) {
+        output_.err(options_.package.string() + ": no window could be shown");
+        return kExitProblems;
+    }
+    return -1;
+}
+
+int SkinViewer::RunCheck(const SkinCheck& check) {
+    SkinCheck result = check;
+    // Building each window exercises the controls the way showing it would; a window the
+    // library refuses to build is a problem of its own.
+    probing_ = true;
+    if (!check.descriptionUnusable) {
+        for (const std::u16string& name : check.windows) {
+            SkinHostWindow probe(*this, name);
+            probe.Create(win::Window(), name, win::WS_POPUP, 0, 0, 0, 0, 0);
+            if (!ui::AttachWindow(session_->manager.get(), probe.GetHandle(), name.c_str())) {
+                result.problems.push_back({0, 0, "window \"" + Utf8(name) + "\" could not be built"});
+            }
+            if (win::IsWindow(probe.GetHandle())) win::DestroyWindow(probe.GetHandle());
+        }
+    }
+    probing_ = false;
+    ReportProblems(result, true);
+    return result.problems.empty() ? kExitOk : kExitProblems;
+}
+
+void SkinViewer::ReportProblems(const SkinCheck& check, bool toOut) {
+    for (const SkinProblem& p : check.problems) (toOut ? output_.out : output_.err)(FormatProblem(p));
+}
+
+std::vector<std::u16string> SkinViewer::WindowsToShow(const SkinCheck& check) {
+    std::vector<std::u16string> names;
+    const std::vector<std::u16string>& wanted = options_.windows.empty() ? check.windows : options_.windows;
+    for (const std::u16string& name : wanted) {
+        if (std::find(check.windows.begin(), check.windows.end(), name) == check.windows.end()) continue;
+        if (names.size() >= ViewerLimits::kMaxWindows) {
+            output_.err("only the first " + std::to_string(ViewerLimits::kMaxWindows) + " windows are shown");
+            break;
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+bool SkinViewer::ShowWindows(Session& session, const std::vector<std::u16string>& names,
+                             const std::vector<std::pair<std::u16string, gfx::Rect>>& placesByName) {
+    std::vector<std::unique_ptr<SkinHostWindow>> attached;
+    std::vector<gfx::Rect> rects;
+    for (const std::u16string& name : names) {
+        auto host = std::make_unique<SkinHostWindow>(static_cast<HostEvents&>(*this), name);
+        const win::Window handle = host->Create(win::Window(), name, win::WS_POPUP, 0, 0, 0, 0, 0);
+        if (!handle) continue;
+        if (!ui::AttachWindow(session.manager.get(), handle, name.c_str())) {
+            output_.err("window \"" + Utf8(name) + "\" could not be built");
+            win::DestroyWindow(handle);
+            continue;
+        }
+        gfx::Rect rect;
+        win::GetWindowRect(handle, &rect);
+        auto previous = std::find_if(placesByName.begin(), placesByName.end(),
+                                     [&](const auto& place) { return place.first == name; });
+        if (previous != placesByName.end()) {
+            rect = gfx::Rect::FromXYWH(previous->second.left, previous->second.top, rect.width(), rect.height());
+        }
+        rects.push_back(rect);
+        attached.push_back(std::move(host));
+    }
+    // Skins often centre every window; shown together they would hide each other, so
+    // overlapping windows are laid out side by side instead.
+    if (placesByName.empty()) rects = TileWhenOverlapping(rects, win::GetWorkArea());
+    for (size_t i = 0; i < attached.size(); ++i) {
+        const win::Window handle = attached[i]->GetHandle();
+        win::SetWindowPos(handle, win::Window(), rects[i].left, rects[i].top, 0, 0,
+                          win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+        win::ShowWindow(handle, i == 0 && placesByName.empty() ? win::SW_SHOW : win::SW_SHOWNOACTIVATE);
+        session.hosts.push_back(std::move(attached[i]));
+    }
+    return !session.hosts.empty();
+}
+
+bool SkinViewer::Reload() {
+    PackageBytes package = ReadPackage(options_.package);
+    if (!package.ok) {
+        output_.err(package.error + "; keeping the previous skin");
+        return false;
+    }
+    SkinCheck check = CheckSkin(package.bytes, options_.windows);
+    ReportProblems(check, false);
+    if (check.unopenable || check.descriptionUnusable) {
+        output_.err("the skin does not load; keeping the previous skin");
+        return false;
+    }
+    const std::vector<std::u16string> names = WindowsToShow(check);
+    std::vector<std::pair<std::u16string, gfx::Rect>> places;
+    if (session_) {
+        for (const auto& host : session_->hosts) {
+            gfx::Rect rect;
+            if (win::GetWindowRect(host->GetHandle(), &rect)) places.emplace_back(host->skinWindow(), rect);
+        }
+    }
+    auto fresh = std::make_unique<Session>(std::move(package.bytes));
+    replacing_ = true;
+    const bool shown = !names.empty() && ShowWindows(*fresh, names, places);
+    if (!shown) {
+        fresh.reset();
+        replacing_ = false;
+        output_.err("no window of the changed skin could be shown; keeping the previous skin");
+        return false;
+    }
+    std::swap(session_, fresh);
+    fresh.reset();  // the previous windows and their manager
+    replacing_ = false;
+    return true;
+}
+
+std::vector<win::Window> SkinViewer::HostWindows() const {
+    std::vector<win::Window> out;
+    if (session_) {
+        for (const auto& host : session_->hosts) out.push_back(host->GetHandle());
+    }
+    return out;
+}
+
+void SkinViewer::OnControlMessage(uint32_t message, uintptr_t wParam) {
+    if (message == win::WM_TIMER && wParam == kExitTimer) {
+        win::KillTimer(control_->GetHandle(), kExitTimer);
+        win::PostQuitMessage(0);
+    } else if (message == kFolderChanged) {
+        // Restarting the timer on every change lets a burst of writes settle first.
+        win::SetTimer(control_->GetHandle(), kReloadTimer, kReloadSettleMs);
+    } else if (message == win::WM_TIMER && wParam == kReloadTimer) {
+        win::KillTimer(control_->GetHandle(), kReloadTimer);
+        Reload();
+    }
+}
+
+void SkinViewer::OnNotify(const SkinHostWindow& host, const std::u16string& control, int32_t code, int32_t first,
+                          int32_t second) {
+    if (probing_) return;
+    output_.out("notify " + Utf8(host.skinWindow()) + " " + (control.empty() ? "-" : Utf8(control)) + " " +
+                std::to_string(code) + " " + std::to_string(first) + " " + std::to_string(second));
+}
+
+void SkinViewer::OnCloseCommand() {
+    if (!finished_) win::PostQuitMessage(0);
+}
+
+void SkinViewer::OnHostGone(SkinHostWindow* host) {
+    if (!session_) return;
+    auto& hosts = session_->hosts;
+    auto it = std::find_if(hosts.begin(), hosts.end(), [&](const auto& h) { return h.get() == host; });
+    if (it == hosts.end()) return;  // a window of a skin being replaced, or a probe
+    hosts.erase(it);
+    if (hosts.empty() && !replacing_ && !finished_) win::PostQuitMessage(0);
+}
+
+}  // namespace vexlo::skinview
