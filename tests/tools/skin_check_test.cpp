@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -160,12 +161,17 @@ TEST_F(SkinCheckTest, WhatIsNoSkinPackageIsUnopenable) {
 TEST_F(SkinCheckTest, HostileDescriptionsAreReportedNotFollowed) {
     // Nesting far deeper than the reader allows, and thousands of faults: one line each
     // way, bounded output, no crash.
-    std::string deep = "<redudizu><theme/><ducontrol><duwindow name=\"w\">";
-    for (int i = 0; i < 100000; ++i) deep += "<layout>";
-    deep += "</duwindow></ducontrol></redudizu>";
-    SkinCheck deepCheck = CheckSkin(Package(deep), {});
-    ASSERT_EQ(deepCheck.problems.size(), 1u);
-    EXPECT_NE(deepCheck.problems[0].text.find("deeper than"), std::string::npos);
+    // Written plainly, behind what looks like a processing instruction up to "?>", and
+    // with names starting with byte 127: the reader nests all three.
+    for (const auto& [open, before, after] : {std::tuple{"<layout>", "", ""}, std::tuple{"<layout>", "<?p>", "?>"},
+                                              std::tuple{"<\x7F>", "", ""}}) {
+        std::string deep = std::string("<redudizu><theme/><ducontrol><duwindow name=\"w\">") + before;
+        for (int i = 0; i < 100000; ++i) deep += open;
+        deep += std::string(after) + "</duwindow></ducontrol></redudizu>";
+        SkinCheck deepCheck = CheckSkin(Package(deep), {});
+        ASSERT_EQ(deepCheck.problems.size(), 1u) << before << open;
+        EXPECT_NE(deepCheck.problems[0].text.find("deeper than"), std::string::npos);
+    }
 
     std::string many = "<redudizu><theme/><ducontrol><duwindow name=\"w\">";
     for (int i = 0; i < 5000; ++i) many += "<bogus/>";

@@ -167,7 +167,10 @@ TEST(XmlBounds, WritesThePlainMarkupTheReaderIsGiven) {
         {"<a><b></a>", "<a><b>", false, 0, 0},
         {"<a><!-- open", "<a>", false, 0, 0},
         {"<a><b><c>", "<a><b>", false, 1, 0},
-        {"</a>", "", false, 0, 0},
+        // An end tag outside every element is skipped like unknown markup, as the reader does.
+        {"</a><b/>", "<b/>", true, 0, 0},
+        // The reader steps over byte-order marks between the parts of a tag.
+        {"<a \xEF\xBB\xBFx='1'\xEF\xBF\xBF/>", "<a x=\"1\"/>", true, 0, 0},
     };
     for (const Case& c : cases) {
         BoundedXml b = BoundXml(c.in, XmlBounds{2, 2});

@@ -16,6 +16,7 @@
 #include "ui/core/plugin_factory.h"
 #include "ui/core/skin_archive.h"
 #include "ui/core/skin_text.h"
+#include "ui/core/xml_bounds.h"
 
 namespace vexlo::skinview {
 namespace {
@@ -120,9 +121,11 @@ void Checker::CheckPackage(std::span<const uint8_t> package, const std::vector<s
         Add(nullptr, "config.xml has an odd number of bytes, so it is no UTF-16 text");
         return;
     }
-    if (ui::XmlNestingDepth(ui::SkinXmlToUtf8(*text)) > ui::kMaxXmlDepth) {
+    // The text is parsed below as written, so it must first be known to stay within the
+    // reader's recursion bound.
+    if (ui::BoundXml(ui::SkinXmlToUtf8(*text)).droppedElements > 0) {
         Add(nullptr, "config.xml nests elements deeper than " + std::to_string(ui::kMaxXmlDepth) +
-                         " levels; the library refuses it");
+                         " levels; the library drops the deeper ones");
         return;
     }
     // Parsed as written (references kept for TinyXML to decode) so that columns count the

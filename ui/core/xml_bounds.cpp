@@ -45,7 +45,18 @@ private:
     void Fail() { out_.wellFormed = false; }
 
     void SkipSpace() {
-        while (at_ < in_.size() && IsSpace(static_cast<unsigned char>(in_[at_]))) ++at_;
+        // The reader also steps over a byte-order mark and the two UTF-8 non-characters
+        // U+FFFE and U+FFFF between the parts of a tag.
+        for (;;) {
+            if (at_ < in_.size() && IsSpace(static_cast<unsigned char>(in_[at_]))) {
+                ++at_;
+            } else if (const std::string_view r = Rest();
+                       r.starts_with("\xEF\xBB\xBF") || r.starts_with("\xEF\xBF\xBE") || r.starts_with("\xEF\xBF\xBF")) {
+                at_ += 3;
+            } else {
+                return;
+            }
+        }
     }
 
     std::string_view ReadName() {
@@ -81,13 +92,13 @@ private:
             const size_t start = at_;
             if (!SkipPast("]]>")) return Fail();
             if (Emitting()) out_.text.append(in_.substr(start, at_ - start));
-        } else if (rest.starts_with("</")) {
+        } else if (rest.starts_with("</") && (!open_.empty() || skipping_ > 0)) {
             EndTag();
         } else if (rest.size() > 1 && IsNameStart(static_cast<unsigned char>(rest[1]))) {
             StartTag();
         } else {
-            // Declarations, processing instructions and other markup carry nothing the
-            // library reads; wherever the reader would end them, they are simply gone.
+            // Declarations, processing instructions, an end tag outside every element and
+            // other markup carry nothing the library reads; they are simply gone.
             if (!SkipPast(">")) Fail();
         }
     }
@@ -102,7 +113,7 @@ private:
             --skipping_;
             return;
         }
-        if (open_.empty() || open_.back() != name) return Fail();
+        if (open_.back() != name) return Fail();
         open_.pop_back();
         out_.text += "</";
         out_.text += name;

@@ -36,7 +36,10 @@ struct BoundedXml {
     size_t droppedAttributes = 0;  // attributes beyond the bound of their element
 };
 
-// `utf8` is XML as SkinXmlToUtf8 gives it. Linear in its length.
+// `utf8` is XML as SkinXmlToUtf8 gives it. Linear in its length. The structure counted
+// here bounds the reader's on the same text as well: where the two read a construct
+// differently, this pass sees at least as many open elements and stops no earlier, so a
+// text it finds within the bounds is also safe to hand to the reader as it is.
 BoundedXml BoundXml(std::string_view utf8, const XmlBounds& bounds = kSkinXmlBounds);
 
 }  // namespace vexlo::ui
