@@ -144,6 +144,11 @@ void CUpdateDlg::OnDownloadFailed() { SwapPanels(u"error_layout", u"download_lay
 void CUpdateDlg::Hide() { ShowWindow(win::SW_HIDE); }
 
 void CUpdateDlg::Install() {
+    // An installer that no longer verifies is gone; the user can fetch it again.
+    if (!record_.InstallerStillValid()) {
+        SwapPanels(u"error_layout", u"install_layout");
+        return;
+    }
     record_.LaunchInstaller();
     Hide();
     DestroyWindow();
