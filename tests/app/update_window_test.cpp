@@ -16,6 +16,7 @@
 #include "app/app_icon.h"
 #include "app/download_progress.h"
 #include "app/tray_menu_wnd.h"
+#include "app/update_app.h"
 #include "app/update_dlg.h"
 #include "app/update_record.h"
 #include "platform/gfx/golden.h"
@@ -137,6 +138,24 @@ protected:
     headless::HeadlessHarness harness_;  // last: it goes first, with the windows
 };
 
+TEST_F(UpdateWindow, TheWindowRoadsStartUpAsksForControlContainment) {
+    Json::Value offer;
+    offer["version_number"] = "3";
+    offer["update_type"] = "1";
+    offer["file_32"] = service_.BaseUrl() + "/files/setup.exe";
+    service_.SetCheckReply(service::ReplyPlan::Json(offer));
+    ASSERT_TRUE(record_.CheckForUpdate(service_.CheckUrl()));
+    {
+        CUpdateApp app(record_);
+        EXPECT_FALSE(app.ControlContainerEnabled());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_NE(app.MainWindow(), nullptr);
+        EXPECT_TRUE(app.ControlContainerEnabled());
+        // The windows go before the application object and its window manager.
+        harness_.DestroyAllWindows();
+    }
+}
+
 TEST_F(UpdateWindow, OpensAtTheCornerAndDownloadsWithRisingPercentages) {
     service::ReplyPlan file = service::ReplyPlan::Generated(300000);
     file.chunkSizes = {7000, 1000, 13000, 500};
@@ -158,8 +177,9 @@ TEST_F(UpdateWindow, OpensAtTheCornerAndDownloadsWithRisingPercentages) {
     EXPECT_EQ(shown.back(), 100);
     EXPECT_EQ(Line(), ProgressText(100));
 
-    // Done: moved up by 10 and grown to 201 by 90, with the install panel.
-    EXPECT_EQ(WindowRect(), (gfx::Rect{1722, 950, 1722 + 201, 950 + 90}));
+    // Done: moved up by 10 and grown to 201 by 90, with the install panel; the right and
+    // bottom edges stay on the work area's corner.
+    EXPECT_EQ(WindowRect(), (gfx::Rect{1920 - 201, 950, 1920, 1040}));
     EXPECT_FALSE(Shown(u"download_layout"));
     EXPECT_TRUE(fs::exists(sandbox_.updateFolder() / "setup.exe"));
 }

@@ -125,13 +125,16 @@ TEST_F(UpdaterProcess, ForcedUpdateThatCannotBeFetchedStartsNothing) {
 TEST_F(UpdaterProcess, OnlyTheNumberTwoMakesAnUpdateForced) {
     sandbox_.PublishSampleInstaller("setup.exe");
     service_.ServeFiles(sandbox_.filesDir().string());
-    // The ordinary road opens the popup, which downloads; the user then ends the updater
-    // from the tray menu (right click on the icon, then the system close keys on the menu).
+    // The ordinary road opens the popup, which downloads; once the install panel shows
+    // (the download request has been made), the user ends the updater from the tray menu:
+    // right click on the icon, then the system close keys on the menu once it is drawn.
     const std::string script = sandbox_.WriteScript(
-        "at 300 tray right\n"
-        "at 400 keydown alt\n"
-        "at 410 key f4\n"
-        "at 420 keyup alt\n").string();
+        "after frame 201x90\n"
+        "at 0 tray right\n"
+        "after frame 104x31\n"
+        "at 0 keydown alt\n"
+        "at 10 key f4\n"
+        "at 20 keyup alt\n").string();
     for (const char* type : {"0", "1", "", "forced", "4294967298", "-2", " 3"}) {
         SCOPED_TRACE(type);
         service_.ClearRequests();
