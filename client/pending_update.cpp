@@ -73,7 +73,7 @@ std::string PendingUpdateFsPath() {
 
 int ClientAPI::SaveUpdateInfo(WStringView path, WStringView version, WStringView signature) {
     const std::string file = PendingUpdateFsPath();
-    // Failures to write are not reported, as with the private-profile functions. Both keys
+    // Failures to write are not reported, as with the private-profile functions. The keys
     // go in one replacement, so a path that cannot be recorded never leaves an earlier path
     // paired with this version.
     const std::string pathText = platform::WideToUtf8(path), versionText = platform::WideToUtf8(version),
