@@ -164,6 +164,11 @@ void CUpdateDlg::Close() {
 }
 
 void CUpdateDlg::Install() {
+    // An installer that no longer verifies is gone; the user can fetch it again.
+    if (!record_.InstallerStillValid()) {
+        SwapPanels(u"error_layout", u"install_layout");
+        return;
+    }
     record_.LaunchInstaller();
     Hide();
     DestroyWindow();

@@ -10,7 +10,7 @@ libjsoncpp-dev
 libtinyxml-dev
 libminizip-dev zlib1g-dev
 libinih-dev
-libssl-dev
+libssl-dev openssl
 libcpp-httplib-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libpixman-1-dev libcairo2-dev
