@@ -98,7 +98,7 @@ int GetVisibleRect(const duPlugin* plugin, gfx::Rect* out) {
     return 1;
 }
 
-intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t second) {
+intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t second, NotifyObjects objects) {
     WindowRecord* record = RecordOf(plugin);
     if (!record) return 0;
     DispatchScope scope;
@@ -111,19 +111,19 @@ intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t secon
         name += plugin->GetName();
         name += u'_';
         name += event.name;
-        auto arg = [](ScriptArgKind kind, int32_t value) {
+        auto arg = [](ScriptArgKind kind, int32_t value, duPlugin* object) {
             switch (kind) {
                 case ScriptArgKind::kInteger: return com::Variant::Int(value);
                 case ScriptArgKind::kObject:
-                    // A 32-bit parameter cannot carry an object's address on this target:
-                    // the script gets a null object of the right type, never a forged one.
-                    return com::Variant::Object(static_cast<com::IDispatch*>(nullptr));
+                    // The control itself, never an address made from the 32-bit field.
+                    return com::Variant::Object(
+                        static_cast<com::IDispatch*>(IsPluginValid(object) ? object : nullptr));
                 case ScriptArgKind::kNone: break;
             }
             return com::Variant();
         };
         // Automation order: the last element is the first argument.
-        com::Variant args[3] = {arg(event.second, second), arg(event.first, first),
+        com::Variant args[3] = {arg(event.second, second, objects.second), arg(event.first, first, objects.first),
                                 com::Variant::Object(static_cast<com::IDispatch*>(plugin))};
         record->windowManager->CallScriptFunction(name.c_str(), 3, args);
     }
@@ -399,14 +399,14 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin) {
     PluginRef oldRef(old);
     if (old) {
         old->SetFocus(0);
-        NotifyHost(old, kNotifyKillFocus, 0, 0);
+        NotifyHost(old, kNotifyKillFocus, 0, 0, {plugin});
         if (oldRef.alive() && Live(record)) old->OnKillFocus(plugin);
         if (oldRef.alive() && Live(record)) RedrawPlugin(old, 1);
     }
     if (!Live(record)) return;
     if (target.alive()) {
         plugin->SetFocus(1);
-        NotifyHost(plugin, kNotifySetFocus, 0, 0);
+        NotifyHost(plugin, kNotifySetFocus, 0, 0, {oldRef.get()});
         if (target.alive() && Live(record)) plugin->OnSetFocus(oldRef.get());
         if (target.alive() && Live(record)) RedrawPlugin(plugin, 1);
     }
