@@ -9,6 +9,8 @@
 #include "ui/core/plugin_functions.h"
 #include "ui/core/wildcard.h"
 
+#include <algorithm>
+
 namespace vexlo::app {
 namespace {
 
@@ -134,7 +136,14 @@ void CUpdateDlg::OnDownloadProgressMessage(int percent) {
 void CUpdateDlg::OnDownloadDone() {
     gfx::Rect rect;
     GetWindowRect(&rect);
-    SetWindowPos(win::HWND_TOP, rect.left, rect.top - 10, kDoneWidth, kDoneHeight, win::SWP_SHOWWINDOW);
+    // Up by 10 and grown to the install panel's size, which keeps the bottom edge; the right
+    // edge stays too, so the grown window does not reach past the corner it stood in.
+    int left = rect.right - kDoneWidth;
+    int top = rect.top - 10;
+    const gfx::Rect work = win::GetWorkArea();
+    left = std::max(std::min(left, work.right - kDoneWidth), work.left);
+    top = std::max(std::min(top, work.bottom - kDoneHeight), work.top);
+    SetWindowPos(win::HWND_TOP, left, top, kDoneWidth, kDoneHeight, win::SWP_SHOWWINDOW);
     SetForegroundWindow();
     SwapPanels(u"install_layout", u"download_layout");
 }
@@ -143,7 +152,23 @@ void CUpdateDlg::OnDownloadFailed() { SwapPanels(u"error_layout", u"download_lay
 
 void CUpdateDlg::Hide() { ShowWindow(win::SW_HIDE); }
 
+void CUpdateDlg::Close() {
+    if (trayAdded_ && win::IsTrayIconShown(m_hWnd, kAppIconId)) {
+        Hide();
+        return;
+    }
+    // No icon the user can see would bring a hidden popup back, so closing it ends the
+    // updater as the tray menu's exit does.
+    DestroyWindow();
+    win::PostQuitMessage(0);
+}
+
 void CUpdateDlg::Install() {
+    // An installer that no longer verifies is gone; the user can fetch it again.
+    if (!record_.InstallerStillValid()) {
+        SwapPanels(u"error_layout", u"install_layout");
+        return;
+    }
     record_.LaunchInstaller();
     Hide();
     DestroyWindow();
@@ -157,7 +182,7 @@ intptr_t CUpdateDlg::OnUiNotify(ui::duPlugin* plugin, const win::NotificationRec
         void (CUpdateDlg::*handler)();
     };
     static constexpr Row kTable[] = {
-        {u"close_btn", kButtonClick, &CUpdateDlg::Hide},
+        {u"close_btn", kButtonClick, &CUpdateDlg::Close},
         {u"install_btn", kButtonClick, &CUpdateDlg::Install},
         {u"redownload_btn", kButtonClick, &CUpdateDlg::StartDownload},
     };

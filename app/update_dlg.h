@@ -47,6 +47,8 @@ private:
     void OnDownloadFailed();
     void Install();
     void Hide();
+    // Hides the popup while the tray icon can bring it back; otherwise ends the updater.
+    void Close();
     // Shows one panel and hides another, redrawing both.
     void SwapPanels(const char16_t* shown, const char16_t* hidden);
     ui::duPlugin* Find(const char16_t* name) const;

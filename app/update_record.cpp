@@ -1,6 +1,7 @@
 #include "app/update_record.h"
 
 #include "client/client_api.h"
+#include "client/installer_signature.h"
 #include "client/update_query.h"
 #include "client/version_compare.h"
 #include "env/install_config.h"
@@ -37,16 +38,22 @@ bool UpdateRecord::CheckForUpdate(const std::string& checkUrl) {
         version = query.version;
         explanation = query.explanation;
         updateType = query.updateType;
+        signature = query.fileSignature;
     }
     return client::CompareVersions(version, env::InstallConfig::GetInstance().GetVersion()) > 0;
 }
 
 bool UpdateRecord::DownloadPackage() const {
-    return client::ClientAPI::GetInstance().Download(downloadUrl, localPath) == 0;
+    return client::ClientAPI::GetInstance().Download(downloadUrl, localPath) == 0 && InstallerStillValid();
 }
 
 bool UpdateRecord::DownloadPackageWithProgress(DownloadProgressCallback callback, void* data) const {
-    return client::ClientAPI::GetInstance().DownloadWithProgress(downloadUrl, localPath, callback, data) == 0;
+    return client::ClientAPI::GetInstance().DownloadWithProgress(downloadUrl, localPath, callback, data) == 0 &&
+           InstallerStillValid();
+}
+
+bool UpdateRecord::InstallerStillValid() const {
+    return client::AcceptDownloadedInstaller(localPath, signature);
 }
 
 bool UpdateRecord::LaunchInstaller() const {

@@ -19,8 +19,14 @@ public:
     // check succeeds. True when the offered version is newer than the installed one.
     bool CheckForUpdate(const std::string& checkUrl);
     bool IsForced() const { return updateType == kForcedUpdate; }
+    // Both downloads succeed only with an installer that may be started: when the updater
+    // carries a signing key, one whose signature does not verify is removed and the
+    // download counts as failed.
     bool DownloadPackage() const;
     bool DownloadPackageWithProgress(DownloadProgressCallback callback, void* data) const;
+    // Checks the downloaded installer again right before it is started (it may have sat on
+    // the disk for a long time); removes it when it may not be started.
+    bool InstallerStillValid() const;
     // "/s" on the forced road, no parameters otherwise. The result is not examined by callers.
     bool LaunchInstaller() const;
 
@@ -29,6 +35,8 @@ public:
     platform::WString downloadUrl;
     platform::WString explanation;
     int32_t updateType = 1;
+    // The service's signature of the installer (file_32_sig), checked only against a key.
+    platform::WString signature;
 };
 
 // The part of a download URL after its last separator ('\\', '/' or ':') that is not at

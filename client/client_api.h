@@ -35,11 +35,15 @@ public:
     // The update check: url ends in "?"; the identity and installation values go in the
     // query, the four reply members into the query's output fields.
     virtual int CheckUpdate(const std::string& url, UpdateQuery& query);
-    // Records a downloaded installer in the pending-update file. Returns 0.
-    virtual int SaveUpdateInfo(WStringView path, WStringView version);
-    // Starts the given installer, or else a pending one newer than the installed version,
-    // and then ends the process with exit code 0. Returns 1 when nothing was started.
-    virtual int RunPendingUpdate(WStringView path = {});
+    // Records a downloaded installer in the pending-update file, with the service's
+    // signature of it (key "sig", empty when there is none). Returns 0.
+    virtual int SaveUpdateInfo(WStringView path, WStringView version, WStringView signature = {});
+    // Starts the given installer (checked against `signature`), or else a pending one newer
+    // than the installed version (checked against the signature recorded with it), and then
+    // ends the process with exit code 0. Returns 1 when nothing was started. With a signing
+    // key in force an installer that does not verify is not started, and a pending one is
+    // removed.
+    virtual int RunPendingUpdate(WStringView path = {}, WStringView signature = {});
     // Streams the installer to path, reporting progress. 0, or -1 for any failure (path
     // then holds what arrived).
     virtual int DownloadWithProgress(WStringView url, WStringView path, ProgressCallback callback,

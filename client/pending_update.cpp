@@ -10,6 +10,7 @@
 
 #include "client/client_api.h"
 #include "client/ini_file.h"
+#include "client/installer_signature.h"
 #include "client/version_compare.h"
 #include "env/install_config.h"
 #include "env/process_launch.h"
@@ -70,33 +71,51 @@ std::string PendingUpdateFsPath() {
     return platform::WideToFsPath(platform::JoinPath(env::GetTempFolder(), kPendingUpdateFileName));
 }
 
-int ClientAPI::SaveUpdateInfo(WStringView path, WStringView version) {
+int ClientAPI::SaveUpdateInfo(WStringView path, WStringView version, WStringView signature) {
     const std::string file = PendingUpdateFsPath();
-    // Failures to write are not reported, as with the private-profile functions. Both keys
+    // Failures to write are not reported, as with the private-profile functions. The keys
     // go in one replacement, so a path that cannot be recorded never leaves an earlier path
     // paired with this version.
-    const std::string pathText = platform::WideToUtf8(path), versionText = platform::WideToUtf8(version);
-    WriteIniValues(file, kSection, {{"path", pathText}, {"version", versionText}});
+    const std::string pathText = platform::WideToUtf8(path), versionText = platform::WideToUtf8(version),
+                      signatureText = platform::WideToUtf8(signature);
+    // Without a signature the file keeps its two keys; an earlier signature is emptied so
+    // that it never stays paired with this path.
+    const std::optional<std::string> earlier = ReadSmallFile(file, kMaxPendingFileBytes);
+    if (signature.empty() && !(earlier && ReadIniValue(*earlier, kSection, "sig"))) {
+        WriteIniValues(file, kSection, {{"path", pathText}, {"version", versionText}});
+    } else {
+        WriteIniValues(file, kSection, {{"path", pathText}, {"version", versionText}, {"sig", signatureText}});
+    }
     return 0;
 }
 
-int ClientAPI::RunPendingUpdate(WStringView path) {
+int ClientAPI::RunPendingUpdate(WStringView path, WStringView signature) {
     const std::string file = PendingUpdateFsPath();
-    WString chosen;
+    WString chosen, chosenSignature;
+    bool chosenFromRecord = false;
     if (!path.empty() && IsRegularFile(path)) {
         chosen = WString(path);
+        chosenSignature = WString(signature);
     } else {
         const std::optional<std::string> text = ReadSmallFile(file, kMaxPendingFileBytes);
         if (text) {
             const WString version = PendingValue(text, "version");
             const WString pendingPath = PendingValue(text, "path");
-            if (CompareVersions(version, env::InstallConfig::GetInstance().GetVersion()) > 0)
+            if (CompareVersions(version, env::InstallConfig::GetInstance().GetVersion()) > 0) {
                 chosen = pendingPath;
+                chosenSignature = PendingValue(text, "sig");
+                chosenFromRecord = true;
+            }
         }
     }
     ::unlink(file.c_str());
 
     if (!chosen.empty() && IsRegularFile(chosen)) {
+        // The recorded installer is the updater's own download: one that does not verify is
+        // removed, as after a download. A caller's file is only refused.
+        const bool mayStart = chosenFromRecord ? AcceptDownloadedInstaller(chosen, chosenSignature)
+                                               : InstallerMayStart(chosen, chosenSignature);
+        if (!mayStart) return 1;
         const PendingUpdateHooks hooks = CurrentHooks();
         if (hooks.launch(chosen)) {
             hooks.endProcess(0);

@@ -1,7 +1,7 @@
 #pragma once
 // The pending-update hand-off: the file "_update" in the Temp folder records a downloaded
-// installer (section "update", keys "path" and "version"); RunPendingUpdate starts it and
-// ends the process. The two steps with effects beyond this process are replaceable, so that
+// installer (section "update", keys "path", "version" and "sig", the service's signature
+// of it); RunPendingUpdate starts it and ends the process. The two steps with effects beyond this process are replaceable, so that
 // tests can watch them.
 #include <functional>
 

@@ -44,6 +44,10 @@ int ClientAPI::CheckUpdate(const std::string& url, UpdateQuery& query) {
     query.updateType = platform::Atoi32(updateType);
     if (const int result = ReadTextMember(root, "file_32", query.fileUrl); result != 0)
         return result;
+    // A later addition to the reply: a service that does not sign, or sends something else
+    // under that name, must not change what the check gives.
+    WString signature;
+    if (ReadTextMember(root, "file_32_sig", signature) == 0) query.fileSignature = std::move(signature);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The update check's in/out record: four system facts sent as they are, and the four reply
+// The update check's in/out record: four system facts sent as they are, and the reply
 // members copied out.
 #include <cstdint>
 
@@ -18,6 +18,10 @@ struct UpdateQuery {
     platform::WString explanation;  // version_explain
     int32_t updateType = 0;         // update_type read as a decimal number; 2 is forced
     platform::WString fileUrl;      // file_32
+    // file_32_sig: the base64 Ed25519 signature of the installer's bytes, when the service
+    // signs its installers. Empty when missing or not text: it is checked only against a
+    // key the updater carries (client/installer_signature.h), and never fails the check.
+    platform::WString fileSignature;
 };
 
 }  // namespace vexlo::client

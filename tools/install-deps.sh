@@ -10,7 +10,7 @@ libjsoncpp-dev
 libtinyxml-dev
 libminizip-dev zlib1g-dev
 libinih-dev
-libssl-dev
+libssl-dev openssl
 libcpp-httplib-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libpixman-1-dev libcairo2-dev
@@ -18,9 +18,14 @@ libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
 libpng-dev libgif-dev libjpeg-dev
 duktape-dev
 libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev
-xvfb x11-utils xdotool
+xvfb x11-utils xdotool trayer
 hyperfine time
 "
+# The skin fuzz target (tools/fuzz-skin.sh) builds with clang and its fuzzing runtime;
+# they are large, so only VEXLO_FUZZ=1 asks for them.
+if [ "${VEXLO_FUZZ:-0}" = "1" ]; then
+    PACKAGES="$PACKAGES clang libclang-rt-14-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <thread>
 
 namespace vexlo::headless {
@@ -80,7 +81,9 @@ void HeadlessBackend::PresentFrame(const win::FrameInfo& info, const gfx::Bitmap
     {
         std::lock_guard lock(mutex_);
         frame.sequence = ++frameSequence_;
+        ReleaseAwaitingFrame(info.screenRect.size());
     }
+    changed_.notify_all();
     frame.info = info;
     frame.fileName = FrameFileName(frame.sequence, info);
     if (!config_.framesDir.empty() && !pixels.empty()) {
@@ -169,11 +172,32 @@ void HeadlessBackend::SetClock(int64_t ms) {
 void HeadlessBackend::ScheduleInput(const ScheduledInput& input) {
     {
         std::lock_guard lock(mutex_);
-        auto at = std::upper_bound(scheduled_.begin(), scheduled_.end(), input.atMs,
-                                   [](int64_t t, const ScheduledInput& s) { return t < s.atMs; });
-        scheduled_.insert(at, input);
+        if (input.afterFrame) {
+            awaitingFrame_.push_back(input);
+            return;
+        }
+        InsertScheduled(input);
     }
     changed_.notify_all();
+}
+
+void HeadlessBackend::InsertScheduled(const ScheduledInput& input) {
+    auto at = std::upper_bound(scheduled_.begin(), scheduled_.end(), input.atMs,
+                               [](int64_t t, const ScheduledInput& s) { return t < s.atMs; });
+    scheduled_.insert(at, input);
+}
+
+void HeadlessBackend::ReleaseAwaitingFrame(gfx::Size size) {
+    const int64_t now = config_.clock == ClockMode::Real ? SteadyMs() - realStart_ : virtualNow_;
+    auto waiting = std::stable_partition(awaitingFrame_.begin(), awaitingFrame_.end(),
+                                         [&](const ScheduledInput& s) { return *s.afterFrame != size; });
+    for (auto it = waiting; it != awaitingFrame_.end(); ++it) {
+        ScheduledInput input = *it;
+        input.afterFrame.reset();
+        input.atMs = now + std::min(input.atMs, std::numeric_limits<int64_t>::max() - now);
+        InsertScheduled(input);
+    }
+    awaitingFrame_.erase(waiting, awaitingFrame_.end());
 }
 
 std::optional<int64_t> HeadlessBackend::NextScheduledInput() const {
@@ -220,16 +244,19 @@ void HeadlessBackend::DeliverDueInput() {
     {
         std::lock_guard lock(mutex_);
         const int64_t now = config_.clock == ClockMode::Real ? SteadyMs() - realStart_ : virtualNow_;
+        // One scripted input per turn of the loop, as a hand on the mouse gives them: what
+        // came due while the program was busy (or before its windows were up) must not
+        // arrive in one burst, or the cursor would already stand at the last point while
+        // the first message is handled, and tracking would see the mouse leave mid-click.
         auto it = scheduled_.begin();
-        while (it != scheduled_.end() && it->atMs <= now) {
+        if (it != scheduled_.end() && it->atMs <= now) {
             if (it->trayClick) {
                 for (const auto& e : ExpandTrayClick(*it)) due.push_back(e);
             } else {
                 due.push_back(it->event);
             }
-            ++it;
+            scheduled_.erase(it);
         }
-        scheduled_.erase(scheduled_.begin(), it);
         sink = sink_;
     }
     // The sink takes the window system's lock: never call it with ours held.

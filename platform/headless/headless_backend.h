@@ -41,6 +41,9 @@ struct ScheduledInput {
     int64_t atMs = 0;
     win::InputEvent event;
     bool trayClick = false;  // event.button says which button; trayId 0: the first icon
+    // When set, atMs counts from the first frame of this size presented after the input
+    // was scheduled, not from the start of the clock.
+    std::optional<gfx::Size> afterFrame;
 };
 
 struct NativeWindowRecord {
@@ -104,6 +107,8 @@ private:
         win::TrayIconState state;
     };
     std::vector<win::InputEvent> ExpandTrayClick(const ScheduledInput& input) const;  // lock held
+    void InsertScheduled(const ScheduledInput& input);                                  // lock held
+    void ReleaseAwaitingFrame(gfx::Size size);                                          // lock held
 
     const HeadlessConfig config_;
     const int64_t realStart_;
@@ -113,6 +118,7 @@ private:
     int64_t virtualNow_ = 0;
     bool wake_ = false;
     std::vector<ScheduledInput> scheduled_;  // sorted by time, stable
+    std::vector<ScheduledInput> awaitingFrame_;  // in the order scheduled
     std::vector<CapturedFrame> frames_;
     uint64_t frameSequence_ = 0;
     std::map<win::Window, NativeWindowRecord> windows_;

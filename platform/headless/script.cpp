@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 #include <sstream>
 
 namespace vexlo::headless {
@@ -74,6 +75,7 @@ std::vector<ScheduledInput> ParseHeadlessScript(std::string_view script, std::ve
     std::istringstream lines{std::string(script)};
     std::string line;
     int number = 0;
+    std::optional<gfx::Size> gate;
     auto fail = [&](const std::string& why) {
         if (errors) errors->push_back("line " + std::to_string(number) + ": " + why);
     };
@@ -85,6 +87,18 @@ std::vector<ScheduledInput> ParseHeadlessScript(std::string_view script, std::ve
         std::istringstream words(line);
         std::string at, time, verb;
         words >> at >> time >> verb;
+        if (at == "after") {
+            // "after frame WxH": the times of the lines below count from that frame.
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            std::istringstream size(verb);
+            if (time != "frame" || !(size >> w >> x >> h) || x != 'x' || (size >> rest) || w <= 0 || h <= 0) {
+                fail("expected \"after frame <width>x<height>\"");
+                continue;
+            }
+            gate = gfx::Size{w, h};
+            continue;
+        }
         int64_t ms = 0;
         if (at != "at" || !ReadInt(time, &ms) || ms < 0 || verb.empty()) {
             fail("expected \"at <ms> <event> ...\"");
@@ -95,6 +109,7 @@ std::vector<ScheduledInput> ParseHeadlessScript(std::string_view script, std::ve
         for (std::string w; words >> w;) args.push_back(w);
         ScheduledInput in;
         in.atMs = ms;
+        in.afterFrame = gate;
         auto point = [&](size_t i) -> bool {
             int64_t x = 0, y = 0;
             if (args.size() < i + 2 || !ReadInt(args[i], &x) || !ReadInt(args[i + 1], &y)) return false;

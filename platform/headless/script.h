@@ -11,6 +11,8 @@
 //   at 2000 text hello
 //   at 2100 tray right               (a click on the notification icon; optional id)
 //   at 2200 deactivate               (another program takes the foreground; also activate)
+//   after frame 201x90               (the times of the lines below count from the first
+//                                     frame of that size presented, of any window)
 #include "platform/headless/headless_backend.h"
 
 #include <string>

@@ -82,6 +82,7 @@ struct InputEvent {
         AppActivated,     // another application gave the foreground back
         AppDeactivated,   // another application took the foreground
         TrayMouse,        // a mouse message on a notification-area icon
+        ScreenChanged,    // the screen or its work area changed: `screen` holds it now
     };
     Type type = Type::MouseMove;
     gfx::Point point;
@@ -92,6 +93,7 @@ struct InputEvent {
     Window trayWindow;  // TrayMouse: the icon's owner and identifier
     uint32_t trayId = 0;
     uint32_t trayMessage = 0;  // TrayMouse: WM_LBUTTONDOWN, WM_RBUTTONUP, ...
+    ScreenInfo screen;         // ScreenChanged
 };
 
 // Where a backend delivers native input. Thread-safe.
@@ -142,13 +144,21 @@ public:
 
     // The icon pointer is valid during the call only.
     virtual void UpdateTrayIcon(const TrayIconState& icon) = 0;
-    // A new icon. False when the notification area cannot take it (none is running); the
-    // icon then does not exist.
+    // A new icon. False when the notification area cannot take it; the icon then does not
+    // exist. A backend may keep an icon that no notification area shows yet and show it
+    // when one starts (see TrayIconShown).
     virtual bool AddTrayIcon(const TrayIconState& icon) {
         UpdateTrayIcon(icon);
         return true;
     }
     virtual void RemoveTrayIcon(Window window, uint32_t id) = 0;
+    // Whether the user can see and click the icon now: false while no notification area
+    // holds it.
+    virtual bool TrayIconShown(Window window, uint32_t id) const {
+        (void)window;
+        (void)id;
+        return true;
+    }
 };
 
 }  // namespace vexlo::win

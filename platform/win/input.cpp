@@ -94,6 +94,11 @@ void SystemState::NoteCursorMaybeMoved() { cursorMayHaveMoved = true; }
 
 void SystemState::QueueInput(const InputEvent& event) {
     std::lock_guard lock(mutex);
+    if (event.type == Type::ScreenChanged) {
+        // Nobody's input: what reads the screen or the work area from now on sees it.
+        screen = event.screen;
+        return;
+    }
     QueuedInput in;
     in.event = event;
     in.timeMs = backend->NowMs();

@@ -107,6 +107,15 @@ bool ShellNotifyIcon(uint32_t message, const NotifyIconData* data) {
     }
 }
 
+bool IsTrayIconShown(Window window, uint32_t id) {
+    SystemState* s = Current();
+    if (!s) return false;
+    std::lock_guard lock(s->mutex);
+    const bool exists = std::any_of(s->tray.begin(), s->tray.end(),
+                                    [&](const TrayEntry& t) { return t.window == window && t.id == id; });
+    return exists && s->backend->TrayIconShown(window, id);
+}
+
 std::vector<TrayIconInfo> GetTrayIcons() {
     SystemState* s = Current();
     if (!s) return {};

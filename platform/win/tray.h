@@ -46,6 +46,10 @@ struct TrayIconInfo {
     gfx::Rect rect;  // where it sits in the task bar, screen coordinates
 };
 
+// Whether the user can see and click the icon now. An icon that exists may be unseen
+// while no notification area runs (it shows when one starts); false for no such icon.
+bool IsTrayIconShown(Window window, uint32_t id);
+
 std::vector<TrayIconInfo> GetTrayIcons();
 bool GetTrayIconRect(Window window, uint32_t id, gfx::Rect* rect);
 

@@ -58,6 +58,15 @@ struct NativeWindow {
     std::optional<gfx::Region> shape;  // as last given to the server
 };
 
+// A notification-area icon. It exists from its adding to its removal; its X window is
+// made for the tray that takes it (on the visual that tray asks for) and waits, unseen,
+// while no tray runs.
+// The side of the square a tray icon asks for until the tray shows how large its icons are,
+// and what a tray's size may make it ask for later: never less or more.
+inline constexpr int kTrayIconSide = 24;
+inline constexpr int kMinTrayIconSide = 16;
+inline constexpr int kMaxTrayIconSide = 128;
+
 struct TrayIcon {
     win::Window owner;
     uint32_t id = 0;
@@ -66,10 +75,20 @@ struct TrayIcon {
     Colormap colormap = 0;
     Visual* visual = nullptr;
     int depth = 0;
-    gfx::Size size{24, 24};
+    gfx::Size size{kTrayIconSide, kTrayIconSide};
     gfx::Bitmap icon;
     std::u16string tip;
-    bool embedded = false;
+    bool embedded = false;      // a tray holds the window: the user sees the icon
+    ::Window askedTray = 0;     // the tray asked to take it (one request per tray)
+    bool verticalTray = false;  // the tray lines its icons up from top to bottom
+    int hintedSide = 0;         // the square size the window's size hints ask for
+};
+
+// The visual a tray wants its icons on.
+struct TrayVisual {
+    Visual* visual = nullptr;
+    int depth = 0;
+    bool alpha = false;
 };
 
 // The tip of a notification-area icon, as the shell shows it: after the mouse rests on
@@ -140,6 +159,9 @@ struct X11Backend::Impl {
     bool WantsAlphaVisual(const NativeWindow& w) const;
     bool ShouldMap(const NativeWindow& w) const;
     static bool Unmanaged(const win::NativeWindowState& s);
+    static bool MenuLike(const win::NativeWindowState& s);
+    ::Window pointerGrab = 0;  // the open menu that holds the pointer
+    void UpdatePointerGrab();
     void EnsureXWindow(NativeWindow& w);
     void DestroyXWindow(NativeWindow& w);
     void ApplyTitle(NativeWindow& w);
@@ -183,9 +205,17 @@ struct X11Backend::Impl {
     TrayIcon* FindTray(win::Window owner, uint32_t id);
     TrayIcon* FindTrayByXid(::Window xid);
     ::Window TrayManager();
+    // Makes the icon's window for the tray (again, when the tray wants another visual)
+    // and asks the tray to take it.
+    void OfferToTray(TrayIcon& icon, ::Window manager);
+    void CreateTrayWindow(TrayIcon& icon, ::Window manager);
+    void SetTraySizeHints(TrayIcon& icon, int side);
     bool Dock(TrayIcon& icon, ::Window manager);
     void DrawTrayIcon(TrayIcon& icon);
     void DestroyTrayIcon(TrayIcon& icon);
+    // The window is gone (destroyed by us or with a tray that held it).
+    void ForgetTrayWindow(TrayIcon& icon);
+    TrayVisual VisualForTray(::Window manager);
     void HandleTrayEvent(TrayIcon& icon, XEvent& event, std::vector<win::InputEvent>& out);
     void TrayManagerAppeared();
     TrayTip trayTip;

@@ -167,6 +167,7 @@ void X11Backend::Impl::ProcessEvent(XEvent& event, std::vector<InputEvent>& out)
     if (const Time t = TimeOf(event); t != CurrentTime) lastEventTime = t;
     if (xfixes && event.type == xfixesEventBase + XFixesSelectionNotify) {
         const auto& e = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+        if (e.selection == atoms.traySelection && e.owner != None) TrayManagerAppeared();
         if (e.selection == atoms.compositorSelection && CheckCompositor()) {
             // Windows with per-pixel alpha need the other visual now.
             for (auto& [handle, w] : windows) {
@@ -232,6 +233,16 @@ void X11Backend::Impl::ProcessEvent(XEvent& event, std::vector<InputEvent>& out)
             break;
         case ClientMessage:
             HandleClientMessage(event.xclient, out);
+            break;
+        case PropertyNotify:
+            if (event.xproperty.window == root &&
+                (event.xproperty.atom == atoms._NET_WORKAREA || event.xproperty.atom == atoms._NET_CURRENT_DESKTOP)) {
+                // Windows placed from now on keep clear of the panels the new work area leaves out.
+                InputEvent e;
+                e.type = Type::ScreenChanged;
+                e.screen = ReadScreen();
+                out.push_back(e);
+            }
             break;
         case SelectionRequest:
             ServeSelection(event.xselectionrequest);

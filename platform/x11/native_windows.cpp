@@ -84,6 +84,37 @@ bool X11Backend::Impl::Unmanaged(const NativeWindowState& s) {
     return popupLike && (s.toolWindow || s.owner || s.topmost);
 }
 
+bool X11Backend::Impl::MenuLike(const NativeWindowState& s) {
+    // Owned popups the program places itself: menus and drop-downs, which close when the
+    // user clicks anywhere else.
+    return Unmanaged(s) && s.owner && !s.mouseTransparent;
+}
+
+void X11Backend::Impl::UpdatePointerGrab() {
+    // While a menu is open every click comes to us, also one on the desktop or on another
+    // program, where no window manager may be there to tell us: the window system sees a
+    // press outside its windows and takes the foreground away, which closes the menu.
+    ::Window wanted = 0;
+    for (win::Window h : stack) {
+        auto it = windows.find(h);
+        if (it != windows.end() && it->second.xid && it->second.viewable && MenuLike(it->second.state)) {
+            wanted = it->second.xid;
+            break;
+        }
+    }
+    if (wanted == pointerGrab) return;
+    if (pointerGrab) XUngrabPointer(display, CurrentTime);
+    pointerGrab = 0;
+    if (!wanted) return;
+    // Another client holding the pointer (a button still down) makes this fail; it is
+    // tried again after the next events.
+    const int result = XGrabPointer(display, wanted, True,
+                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                        LeaveWindowMask,
+                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (result == GrabSuccess) pointerGrab = wanted;
+}
+
 GC X11Backend::Impl::GcForDepth(int targetDepth, Drawable sample) {
     GC& gc = targetDepth == depth ? gcScreenDepth : gcAlphaDepth;
     if (!gc) {
@@ -153,6 +184,7 @@ void X11Backend::Impl::DestroyXWindow(NativeWindow& w) {
     if (w.content) XFreePixmap(display, w.content);
     if (w.colormap) XFreeColormap(display, w.colormap);
     byXid.erase(w.xid);
+    if (pointerGrab == w.xid) pointerGrab = 0;  // the server let it go with the window
     std::erase(appliedStack, w.xid);
     if (appliedFront == w.xid) appliedFront = 0;
     w.xid = 0;

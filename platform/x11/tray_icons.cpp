@@ -1,6 +1,7 @@
 // The notification-area icon as a client of the freedesktop system tray: a small window
 // docked into the tray that owns the tray selection, drawn from the icon's picture, whose
-// clicks reach the window system as clicks on the icon. Without a tray, adding fails.
+// clicks reach the window system as clicks on the icon. Without a tray the icon waits,
+// unseen, and docks into the first tray that starts.
 #include "platform/base/text.h"
 #include "platform/win/messages.h"
 #include "platform/x11/backend_impl.h"
@@ -21,6 +22,7 @@ using Type = InputEvent::Type;
 namespace {
 
 constexpr long kSystemTrayRequestDock = 0;
+constexpr unsigned long kSystemTrayOrientationVertical = 1;
 constexpr unsigned long kXembedMapped = 1;
 
 uint32_t TrayMessageOf(const XButtonEvent& b) {
@@ -51,6 +53,78 @@ TrayIcon* X11Backend::Impl::FindTrayByXid(::Window xid) {
 }
 
 ::Window X11Backend::Impl::TrayManager() { return XGetSelectionOwner(display, atoms.traySelection); }
+
+TrayVisual X11Backend::Impl::VisualForTray(::Window manager) {
+    // The tray may ask for a visual of its own (one with alpha, when it composites).
+    TrayVisual chosen{visual, depth, false};
+    const auto wanted = ReadProperty32(display, manager, atoms._NET_SYSTEM_TRAY_VISUAL, XA_VISUALID, 1);
+    if (wanted.empty()) return chosen;
+    XVisualInfo pattern{};
+    pattern.visualid = wanted[0];
+    pattern.screen = screen;
+    int count = 0;
+    if (XVisualInfo* found = XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &pattern, &count)) {
+        if (count > 0 && found[0].depth == 32) chosen = {found[0].visual, 32, true};
+        XFree(found);
+    }
+    return chosen;
+}
+
+void X11Backend::Impl::CreateTrayWindow(TrayIcon& icon, ::Window manager) {
+    const TrayVisual v = VisualForTray(manager);
+    icon.visual = v.visual;
+    icon.depth = v.depth;
+    icon.alphaVisual = v.alpha;
+    XSetWindowAttributes a{};
+    unsigned long mask = CWEventMask | CWBorderPixel;
+    a.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
+                   ExposureMask | StructureNotifyMask;
+    a.border_pixel = 0;
+    if (icon.alphaVisual) {
+        icon.colormap = XCreateColormap(display, root, icon.visual, AllocNone);
+        a.colormap = icon.colormap;
+        a.background_pixel = 0;
+        mask |= CWColormap | CWBackPixel;
+    } else {
+        a.background_pixmap = ParentRelative;
+        mask |= CWBackPixmap;
+    }
+    icon.size = {kTrayIconSide, kTrayIconSide};
+    icon.embedded = false;
+    icon.askedTray = 0;
+    icon.xid = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(icon.size.width),
+                             static_cast<unsigned>(icon.size.height), 0, icon.depth, InputOutput, icon.visual, mask, &a);
+    SetProperty32(display, icon.xid, atoms._XEMBED_INFO, atoms._XEMBED_INFO, {0, kXembedMapped});
+    XClassHint classHint{};
+    classHint.res_name = const_cast<char*>("vexlo-updater");
+    classHint.res_class = const_cast<char*>("Vexlo");
+    XSetClassHint(display, icon.xid, &classHint);
+    SetProperty8(display, icon.xid, atoms._NET_WM_NAME, atoms.UTF8_STRING, WideToUtf8(icon.tip));
+    icon.hintedSide = 0;
+    SetTraySizeHints(icon, kTrayIconSide);
+}
+
+void X11Backend::Impl::SetTraySizeHints(TrayIcon& icon, int side) {
+    // Trays size the place of an icon from its size hints; a window without them may be
+    // given a sliver one pixel wide.
+    side = std::clamp(side, kMinTrayIconSide, kMaxTrayIconSide);
+    if (!icon.xid || side == icon.hintedSide) return;
+    XSizeHints hints{};
+    hints.flags = PMinSize | PBaseSize;
+    hints.min_width = hints.min_height = side;
+    hints.base_width = hints.base_height = side;
+    XSetWMNormalHints(display, icon.xid, &hints);
+    icon.hintedSide = side;
+}
+
+void X11Backend::Impl::OfferToTray(TrayIcon& icon, ::Window manager) {
+    if (!manager || icon.embedded || icon.askedTray == manager) return;
+    if (icon.xid && icon.visual != VisualForTray(manager).visual) DestroyTrayIcon(icon);
+    if (!icon.xid) CreateTrayWindow(icon, manager);
+    const auto orientation = ReadProperty32(display, manager, atoms._NET_SYSTEM_TRAY_ORIENTATION, XA_CARDINAL, 1);
+    icon.verticalTray = !orientation.empty() && orientation[0] == kSystemTrayOrientationVertical;
+    if (Dock(icon, manager)) icon.askedTray = manager;
+}
 
 bool X11Backend::Impl::Dock(TrayIcon& icon, ::Window manager) {
     if (!manager || !icon.xid) return false;
@@ -99,9 +173,16 @@ void X11Backend::Impl::DrawTrayIcon(TrayIcon& icon) {
 void X11Backend::Impl::DestroyTrayIcon(TrayIcon& icon) {
     if (trayTip.icon == icon.xid && icon.xid) HideTrayTip();
     if (icon.xid) XDestroyWindow(display, icon.xid);
+    ForgetTrayWindow(icon);
+}
+
+void X11Backend::Impl::ForgetTrayWindow(TrayIcon& icon) {
     if (icon.colormap) XFreeColormap(display, icon.colormap);
     icon.xid = 0;
     icon.colormap = 0;
+    icon.embedded = false;
+    icon.askedTray = 0;
+    icon.hintedSide = 0;
 }
 
 void X11Backend::Impl::HandleTrayEvent(TrayIcon& icon, XEvent& event, std::vector<InputEvent>& out) {
@@ -137,13 +218,27 @@ void X11Backend::Impl::HandleTrayEvent(TrayIcon& icon, XEvent& event, std::vecto
             break;
         case ConfigureNotify:
             icon.size = {std::max(1, event.xconfigure.width), std::max(1, event.xconfigure.height)};
+            // A tray gives its icons the height of its row (the width of its column when it
+            // stands upright): ask for a square of that side.
+            if (icon.embedded) SetTraySizeHints(icon, icon.verticalTray ? icon.size.width : icon.size.height);
             DrawTrayIcon(icon);
             break;
         case ReparentNotify:
             icon.embedded = event.xreparent.parent != root;
             // The tray went away and the server gave the window back: keep it out of sight
             // until the next tray takes it.
-            if (!icon.embedded) XUnmapWindow(display, icon.xid);
+            if (!icon.embedded) {
+                icon.askedTray = 0;
+                XUnmapWindow(display, icon.xid);
+            }
+            break;
+        case DestroyNotify:
+            // A tray that ended without giving the window back took it along: the next
+            // tray gets a new one.
+            if (event.xdestroywindow.window == icon.xid) {
+                if (trayTip.icon == icon.xid) HideTrayTip();
+                ForgetTrayWindow(icon);
+            }
             break;
         default:
             break;
@@ -152,9 +247,7 @@ void X11Backend::Impl::HandleTrayEvent(TrayIcon& icon, XEvent& event, std::vecto
 
 void X11Backend::Impl::TrayManagerAppeared() {
     const ::Window manager = TrayManager();
-    for (auto& icon : trayIcons) {
-        if (!icon.embedded) Dock(icon, manager);
-    }
+    for (auto& icon : trayIcons) OfferToTray(icon, manager);
 }
 
 bool X11Backend::AddTrayIcon(const win::TrayIconState& state) {
@@ -164,64 +257,22 @@ bool X11Backend::AddTrayIcon(const win::TrayIconState& state) {
         s.AfterRequests();
         return false;
     }
-    const ::Window manager = s.TrayManager();
-    if (!manager) {
-        s.AfterRequests();
-        return false;
-    }
     TrayIcon icon;
     icon.owner = state.window;
     icon.id = state.id;
     icon.tip = state.tip;
     if (state.icon) icon.icon = *state.icon;
-    // The tray may ask for a visual of its own (one with alpha, when it composites).
-    icon.visual = s.visual;
-    icon.depth = s.depth;
-    const auto wanted = ReadProperty32(s.display, manager, s.atoms._NET_SYSTEM_TRAY_VISUAL, XA_VISUALID, 1);
-    if (!wanted.empty()) {
-        XVisualInfo pattern{};
-        pattern.visualid = wanted[0];
-        pattern.screen = s.screen;
-        int count = 0;
-        if (XVisualInfo* found = XGetVisualInfo(s.display, VisualIDMask | VisualScreenMask, &pattern, &count)) {
-            if (count > 0 && found[0].depth == 32) {
-                icon.visual = found[0].visual;
-                icon.depth = 32;
-                icon.alphaVisual = true;
-            }
-            XFree(found);
-        }
-    }
-    XSetWindowAttributes a{};
-    unsigned long mask = CWEventMask | CWBorderPixel;
-    a.event_mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
-                   ExposureMask | StructureNotifyMask;
-    a.border_pixel = 0;
-    if (icon.alphaVisual) {
-        icon.colormap = XCreateColormap(s.display, s.root, icon.visual, AllocNone);
-        a.colormap = icon.colormap;
-        a.background_pixel = 0;
-        mask |= CWColormap | CWBackPixel;
-    } else {
-        a.background_pixmap = ParentRelative;
-        mask |= CWBackPixmap;
-    }
-    icon.xid = XCreateWindow(s.display, s.root, 0, 0, static_cast<unsigned>(icon.size.width),
-                             static_cast<unsigned>(icon.size.height), 0, icon.depth, InputOutput, icon.visual, mask, &a);
-    SetProperty32(s.display, icon.xid, s.atoms._XEMBED_INFO, s.atoms._XEMBED_INFO, {0, kXembedMapped});
-    XClassHint classHint{};
-    classHint.res_name = const_cast<char*>("vexlo-updater");
-    classHint.res_class = const_cast<char*>("Vexlo");
-    XSetClassHint(s.display, icon.xid, &classHint);
-    SetProperty8(s.display, icon.xid, s.atoms._NET_WM_NAME, s.atoms.UTF8_STRING, WideToUtf8(icon.tip));
-    if (!s.Dock(icon, manager)) {
-        s.DestroyTrayIcon(icon);
-        s.AfterRequests();
-        return false;
-    }
     s.trayIcons.push_back(std::move(icon));
+    // Without a tray the icon waits, unseen, for one to announce itself.
+    s.OfferToTray(s.trayIcons.back(), s.TrayManager());
     s.AfterRequests();
     return true;
+}
+
+bool X11Backend::TrayIconShown(win::Window window, uint32_t id) const {
+    std::lock_guard lock(impl_->mutex);
+    const TrayIcon* icon = impl_->FindTray(window, id);
+    return icon && icon->xid && icon->embedded;
 }
 
 void X11Backend::UpdateTrayIcon(const win::TrayIconState& state) {

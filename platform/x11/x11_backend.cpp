@@ -61,13 +61,16 @@ X11Backend::Impl::Impl(DisplayHandle handle, X11BackendOptions opts)
     shapeExtension = XShapeQueryExtension(display, &eventBase, &errorBase);
     xfixes = XFixesQueryExtension(display, &xfixesEventBase, &errorBase);
     if (xfixes) {
-        XFixesSelectSelectionInput(display, root, atoms.compositorSelection,
-                                   XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
-                                       XFixesSelectionClientCloseNotifyMask);
+        const unsigned long ownerChanges = XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
+                                           XFixesSelectionClientCloseNotifyMask;
+        XFixesSelectSelectionInput(display, root, atoms.compositorSelection, ownerChanges);
+        // A tray that takes the selection without announcing itself is still found.
+        XFixesSelectSelectionInput(display, root, atoms.traySelection, ownerChanges);
     }
     compositor = XGetSelectionOwner(display, atoms.compositorSelection) != None;
-    // A tray that starts later announces itself to the root window.
-    XSelectInput(display, root, StructureNotifyMask);
+    // A tray that starts later announces itself to the root window; a window manager or a
+    // panel publishes a new work area there.
+    XSelectInput(display, root, StructureNotifyMask | PropertyChangeMask);
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
     attributes.override_redirect = True;
@@ -194,6 +197,7 @@ void X11Backend::WaitForEvents(std::optional<int64_t> deadlineMs) {
                 s.ProcessEvent(event, input);
             }
             s.FinishBatch(input);
+            s.UpdatePointerGrab();
             s.RunOwnTimers();
             own = s.OwnDeadline();
             s.AfterRequests();

@@ -46,6 +46,7 @@ public:
     bool AddTrayIcon(const win::TrayIconState& icon) override;
     void UpdateTrayIcon(const win::TrayIconState& icon) override;
     void RemoveTrayIcon(win::Window window, uint32_t id) override;
+    bool TrayIconShown(win::Window window, uint32_t id) const override;
 
     // For tests and benchmarks.
     // Returns once the server has handled every request made so far.

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "app/app_icon.h"
 #include "app/download_progress.h"
 #include "app/tray_menu_wnd.h"
+#include "app/update_app.h"
 #include "app/update_dlg.h"
 #include "app/update_record.h"
 #include "platform/gfx/golden.h"
@@ -23,6 +26,7 @@
 #include "platform/win/tray.h"
 #include "skin/skin_package.h"
 #include "tests/app/updater_process.h"
+#include "tests/client/installer_key_fixture.h"
 #include "tools/update-service/update_service.h"
 #include "ui/controls/register_controls.h"
 #include "ui/core/library.h"
@@ -62,13 +66,14 @@ protected:
     }
 
     // Offers version 3 with the file served by `reply` (by default the sample installer
-    // itself), then opens the window at the corner.
-    void Open(std::optional<service::ReplyPlan> reply = std::nullopt) {
+    // itself) and, when given, its signature, then opens the window at the corner.
+    void Open(std::optional<service::ReplyPlan> reply = std::nullopt, const std::string& signature = "") {
         if (reply) service_.SetRoute("/files/setup.exe", std::move(*reply));
         Json::Value offer;
         offer["version_number"] = "3";
         offer["update_type"] = "1";
         offer["file_32"] = service_.BaseUrl() + "/files/setup.exe";
+        if (!signature.empty()) offer["file_32_sig"] = signature;
         service_.SetCheckReply(service::ReplyPlan::Json(offer));
         ASSERT_TRUE(record_.CheckForUpdate(service_.CheckUrl()));
         dialog_ = std::make_unique<CUpdateDlg>(record_, windowManager_.get());
@@ -133,6 +138,24 @@ protected:
     headless::HeadlessHarness harness_;  // last: it goes first, with the windows
 };
 
+TEST_F(UpdateWindow, TheWindowRoadsStartUpAsksForControlContainment) {
+    Json::Value offer;
+    offer["version_number"] = "3";
+    offer["update_type"] = "1";
+    offer["file_32"] = service_.BaseUrl() + "/files/setup.exe";
+    service_.SetCheckReply(service::ReplyPlan::Json(offer));
+    ASSERT_TRUE(record_.CheckForUpdate(service_.CheckUrl()));
+    {
+        CUpdateApp app(record_);
+        EXPECT_FALSE(app.ControlContainerEnabled());
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_NE(app.MainWindow(), nullptr);
+        EXPECT_TRUE(app.ControlContainerEnabled());
+        // The windows go before the application object and its window manager.
+        harness_.DestroyAllWindows();
+    }
+}
+
 TEST_F(UpdateWindow, OpensAtTheCornerAndDownloadsWithRisingPercentages) {
     service::ReplyPlan file = service::ReplyPlan::Generated(300000);
     file.chunkSizes = {7000, 1000, 13000, 500};
@@ -154,8 +177,9 @@ TEST_F(UpdateWindow, OpensAtTheCornerAndDownloadsWithRisingPercentages) {
     EXPECT_EQ(shown.back(), 100);
     EXPECT_EQ(Line(), ProgressText(100));
 
-    // Done: moved up by 10 and grown to 201 by 90, with the install panel.
-    EXPECT_EQ(WindowRect(), (gfx::Rect{1722, 950, 1722 + 201, 950 + 90}));
+    // Done: moved up by 10 and grown to 201 by 90, with the install panel; the right and
+    // bottom edges stay on the work area's corner.
+    EXPECT_EQ(WindowRect(), (gfx::Rect{1920 - 201, 950, 1920, 1040}));
     EXPECT_FALSE(Shown(u"download_layout"));
     EXPECT_TRUE(fs::exists(sandbox_.updateFolder() / "setup.exe"));
 }
@@ -223,6 +247,49 @@ TEST_F(UpdateWindow, InstallStartsTheInstallerWithoutParametersAndEnds) {
     auto starts = sandbox_.InstallerStarts();
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0], "[" + (sandbox_.updateFolder() / "setup.exe").string() + "]");
+}
+
+TEST_F(UpdateWindow, WithAKeyAnInstallerThatDoesNotVerifyShowsTheFailurePanel) {
+    const client::testing::SigningKeyPair keys;
+    const client::testing::ScopedInstallerKey key(keys.publicText);
+    Open(service::ReplyPlan::Generated(20000), keys.Sign("another installer"));
+    RunUntilPanel(u"error_layout");
+    EXPECT_FALSE(Shown(u"install_layout"));
+    EXPECT_FALSE(fs::exists(sandbox_.updateFolder() / "setup.exe"));
+    EXPECT_TRUE(sandbox_.InstallerStarts().empty());
+}
+
+TEST_F(UpdateWindow, WithAKeyTheInstallButtonRefusesAnInstallerChangedSinceItsDownload) {
+    const client::testing::SigningKeyPair keys;
+    const client::testing::ScopedInstallerKey key(keys.publicText);
+    const fs::path served = sandbox_.filesDir() / "setup.exe";
+    std::ifstream in(served, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    Open(std::nullopt, keys.Sign(bytes));
+    RunUntilPanel(u"install_layout");
+
+    const fs::path downloaded = sandbox_.updateFolder() / "setup.exe";
+    std::ofstream(downloaded, std::ios::binary | std::ios::app) << "appended";
+    gfx::Point at = Middle(u"install_btn");
+    harness_.Click(at.x, at.y);
+    // Nothing starts: the window stays, with the failure panel and its download button.
+    EXPECT_TRUE(win::IsWindowVisible(window()));
+    EXPECT_FALSE(harness_.quitPending());
+    EXPECT_TRUE(Shown(u"error_layout"));
+    EXPECT_FALSE(Shown(u"install_layout"));
+    EXPECT_FALSE(fs::exists(downloaded));
+
+    // Downloading again brings back an installer that verifies, and it starts.
+    at = Middle(u"redownload_btn");
+    harness_.Click(at.x, at.y);
+    RunUntilPanel(u"install_layout");
+    at = Middle(u"install_btn");
+    harness_.Click(at.x, at.y);
+    EXPECT_TRUE(harness_.quitPending());
+    for (int i = 0; i < 500 && sandbox_.InstallerStarts().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(sandbox_.InstallerStarts().size(), 1u);
 }
 
 TEST_F(UpdateWindow, NotificationsWithOtherCodesAreIgnored) {

@@ -70,7 +70,7 @@ RunningUpdater UpdaterSandbox::StartUpdater(const std::string& serviceBase, cons
         std::string name = entry.substr(0, entry.find('='));
         if (name == "VEXLO_UPDATE_SERVICE" || name == "VEXLO_MACHINE_REGISTRY" || name == "XDG_DATA_HOME" ||
             name == "VEXLO_INSTALLER_RECORD" || name == "VEXLO_DISPLAY" || name == "VEXLO_FRAMES" ||
-            name == "VEXLO_HEADLESS_SCRIPT") {
+            name == "VEXLO_HEADLESS_SCRIPT" || name == "VEXLO_INSTALLER_PUBLIC_KEY") {
             continue;
         }
         env.push_back(entry);

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tests/app/updater_process.h"
+#include "tests/client/installer_key_fixture.h"
 #include "tools/update-service/update_service.h"
 
 namespace vexlo::testing {
@@ -124,13 +125,16 @@ TEST_F(UpdaterProcess, ForcedUpdateThatCannotBeFetchedStartsNothing) {
 TEST_F(UpdaterProcess, OnlyTheNumberTwoMakesAnUpdateForced) {
     sandbox_.PublishSampleInstaller("setup.exe");
     service_.ServeFiles(sandbox_.filesDir().string());
-    // The ordinary road opens the popup, which downloads; the user then ends the updater
-    // from the tray menu (right click on the icon, then the system close keys on the menu).
+    // The ordinary road opens the popup, which downloads; once the install panel shows
+    // (the download request has been made), the user ends the updater from the tray menu:
+    // right click on the icon, then the system close keys on the menu once it is drawn.
     const std::string script = sandbox_.WriteScript(
-        "at 300 tray right\n"
-        "at 400 keydown alt\n"
-        "at 410 key f4\n"
-        "at 420 keyup alt\n").string();
+        "after frame 201x90\n"
+        "at 0 tray right\n"
+        "after frame 104x31\n"
+        "at 0 keydown alt\n"
+        "at 10 key f4\n"
+        "at 20 keyup alt\n").string();
     for (const char* type : {"0", "1", "", "forced", "4294967298", "-2", " 3"}) {
         SCOPED_TRACE(type);
         service_.ClearRequests();
@@ -167,6 +171,81 @@ TEST_F(UpdaterProcess, UnreadableReplyIsLikeNoUpdate) {
         EXPECT_EQ(Requests().size(), 1u);
     }
     EXPECT_TRUE(sandbox_.InstallerStarts().empty());
+}
+
+
+// With a signing key the forced road starts only an installer whose signature verifies.
+class SignedForcedUpdate : public UpdaterProcess {
+protected:
+    void SetUp() override {
+        UpdaterProcess::SetUp();
+        sandbox_.PublishSampleInstaller("setup_2.2.0.1.exe");
+        service_.ServeFiles(sandbox_.filesDir().string());
+        installerBytes_ = ReadAll(sandbox_.filesDir() / "setup_2.2.0.1.exe");
+        signature_ = keys_.Sign(installerBytes_);
+    }
+
+    void OfferingSigned(const Json::Value& signature) {
+        Json::Value offer = Offer("2.2.0.1", "2", "{base}/files/setup_2.2.0.1.exe");
+        if (!signature.isNull()) offer["file_32_sig"] = signature;
+        Offering(offer);
+    }
+    ProcessResult RunWithKey() const {
+        return sandbox_.RunUpdater(service_.BaseUrl(), std::chrono::seconds(60),
+                                   {"VEXLO_INSTALLER_PUBLIC_KEY=" + keys_.publicText});
+    }
+
+    client::testing::SigningKeyPair keys_;
+    std::string installerBytes_;
+    std::string signature_;
+};
+
+TEST_F(SignedForcedUpdate, AVerifiedInstallerStartsSilently) {
+    OfferingSigned(signature_);
+    ProcessResult r = RunWithKey();
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0);
+    const fs::path installed = sandbox_.updateFolder() / "setup_2.2.0.1.exe";
+    EXPECT_EQ(ReadAll(installed), installerBytes_);
+    ASSERT_EQ(sandbox_.InstallerStarts().size(), 1u) << r.output;
+    EXPECT_EQ(sandbox_.InstallerStarts()[0], "[" + installed.string() + "] [/s]");
+}
+
+TEST_F(SignedForcedUpdate, AnInstallerThatDoesNotVerifyStartsNothingAndIsRemoved) {
+    std::string flipped = installerBytes_;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
+    const struct {
+        const char* name;
+        Json::Value signature;  // null: no member
+        std::string served;     // the bytes the service sends
+    } cases[] = {
+        {"a byte changed on the way", signature_, flipped},
+        {"signature of another file", keys_.Sign("another installer"), installerBytes_},
+        {"signature of another key", client::testing::SigningKeyPair().Sign(installerBytes_), installerBytes_},
+        {"malformed", "not a signature at all", installerBytes_},
+        {"missing", Json::Value(), installerBytes_},
+        {"empty", "", installerBytes_},
+        {"not text", 64, installerBytes_},
+        {"wrong length", signature_.substr(0, 84) + "==", installerBytes_},
+        {"longer", signature_ + signature_, installerBytes_},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(sandbox_.filesDir() / "setup_2.2.0.1.exe", std::ios::binary | std::ios::trunc) << c.served;
+        OfferingSigned(c.signature);
+        ProcessResult r = RunWithKey();
+        ASSERT_TRUE(r.exited) << r.output;
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(sandbox_.InstallerStarts().empty());
+        EXPECT_EQ(FilesInUpdateFolder(), 0u);
+    }
+}
+
+TEST_F(SignedForcedUpdate, WithoutAKeyTheSignatureIsNotLookedAt) {
+    OfferingSigned("not a signature at all");
+    ProcessResult r = sandbox_.RunUpdater(service_.BaseUrl());
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(sandbox_.InstallerStarts().size(), 1u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/pending_update.h"
 #include "env/install_config.h"
 #include "platform/base/debug_output.h"
+#include "tests/client/installer_key_fixture.h"
 #include "tests/client/test_support.h"
 
 namespace vexlo::client {
@@ -177,6 +178,54 @@ TEST_F(PendingUpdate, APathTooLongForTheProfileBufferIsNotCutToAnotherFile) {
     SavePending(prefix + std::string(300, 'x'), u"9.0");
     EXPECT_EQ(client.RunPendingUpdate(), 1);
     EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(PendingUpdate, TheSignatureIsRecordedWithThePathAndNeverOutlivesIt) {
+    SavePending(installer, u"9.0");
+    const std::string unsigned_ = ReadWholeFile(pendingFile);
+    EXPECT_EQ(unsigned_.find("sig"), std::string::npos);
+    client.SaveUpdateInfo(platform::Utf8ToWide(installer), u"9.0", u"c2ln");
+    EXPECT_NE(ReadWholeFile(pendingFile).find("sig=c2ln\r\n"), std::string::npos);
+    // A later installer without a signature does not inherit the earlier one.
+    SavePending(dir.File("other.exe"), u"9.1");
+    EXPECT_NE(ReadWholeFile(pendingFile).find("sig=\r\n"), std::string::npos);
+}
+
+TEST_F(PendingUpdate, WithAKeyOnlyAnInstallerMatchingItsRecordedSignatureStarts) {
+    const testing::SigningKeyPair keys;
+    const testing::ScopedInstallerKey key(keys.publicText);
+    const platform::WString good = platform::Utf8ToWide(keys.Sign("installer"));
+    client.SaveUpdateInfo(platform::Utf8ToWide(installer), u"9.0", good);
+    EXPECT_EQ(client.RunPendingUpdate(), 0);
+    EXPECT_EQ(launched, std::vector<platform::WString>{platform::Utf8ToWide(installer)});
+
+    const struct {
+        const char* name;
+        std::string content;
+        platform::WString signature;
+    } refused[] = {
+        {"no signature", "installer", u""},
+        {"malformed", "installer", u"c2ln"},
+        {"installer changed", "installer!", good},
+        {"another file's signature", "installer", platform::Utf8ToWide(keys.Sign("other"))},
+    };
+    for (const auto& c : refused) {
+        launched.clear();
+        WriteWholeFile(installer, c.content);
+        client.SaveUpdateInfo(platform::Utf8ToWide(installer), u"9.0", c.signature);
+        EXPECT_EQ(client.RunPendingUpdate(), 1) << c.name;
+        EXPECT_TRUE(launched.empty()) << c.name;
+        EXPECT_FALSE(FileExists(installer)) << c.name << ": the recorded download is removed";
+        EXPECT_FALSE(FileExists(pendingFile)) << c.name;
+    }
+
+    // A caller's own installer is checked against the signature it passes, and kept.
+    launched.clear();
+    WriteWholeFile(installer, "installer");
+    EXPECT_EQ(client.RunPendingUpdate(platform::Utf8ToWide(installer), u"c2ln"), 1);
+    EXPECT_TRUE(FileExists(installer));
+    EXPECT_EQ(client.RunPendingUpdate(platform::Utf8ToWide(installer), good), 0);
+    EXPECT_EQ(launched, std::vector<platform::WString>{platform::Utf8ToWide(installer)});
 }
 
 TEST(PendingUpdateProcess, TheInstallerRunsAndTheCallerExitsWithCodeZero) {

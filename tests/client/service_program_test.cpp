@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <json/json.h>
+
 #include <cstdlib>
+#include <optional>
 
 #include "client/client_api.h"
+#include "client/installer_signature.h"
+#include "tools/sign-installer/installer_signer.h"
 #include "tests/client/test_support.h"
 
 extern char** environ;
@@ -99,6 +104,34 @@ TEST(ServiceProgram, AnswersFromItsOfferRecordsAndEndsCleanly) {
     EXPECT_NE(record.find(R"("target":"/api/check_update.php?x=1")"), std::string::npos) << record;
     EXPECT_NE(record.find(R"("User-Agent: Vexlo PC Client/1.0")"), std::string::npos) << record;
     EXPECT_NE(record.find(R"("target":"/files/setup.exe")"), std::string::npos) << record;
+}
+
+TEST(ServiceProgram, SignsTheInstallerItOffersWithItsKey) {
+    testing::TempDir dir;
+    const std::optional<std::string> publicKey = signing::GenerateKeyFile(dir.File("key.pem"));
+    ASSERT_TRUE(publicKey);
+    testing::WriteWholeFile(dir.File("offer.json"),
+                            R"({"check": {"reply": {"version_number":"3","file_32":"{base}/files/setup.exe"}}})");
+    testing::WriteWholeFile(dir.File("setup.exe"), "installer bytes");
+    ServiceProgram program({"--offer", dir.File("offer.json"), "--files", dir.Path(), "--sign-key", dir.File("key.pem")});
+    ASSERT_TRUE(program.Started());
+    const std::string line = program.FirstLine();
+    ASSERT_EQ(line.rfind("listening on http://127.0.0.1:", 0), 0u) << line;
+    const std::string base = line.substr(std::string("listening on ").size(), line.size() - 14);
+    std::string reply;
+    ASSERT_EQ(ClientAPI::GetInstance().Post(base + "/api/check_update.php?", "", reply), 0);
+    Json::Value offer;
+    ASSERT_TRUE(Json::Reader().parse(reply, offer)) << reply;
+    const auto signature = DecodeInstallerSignature(offer["file_32_sig"].asString());
+    ASSERT_TRUE(signature) << reply;
+    EXPECT_TRUE(VerifyFileSignature(dir.File("setup.exe"), *signature, *DecodeInstallerKey(*publicKey)));
+    EXPECT_EQ(program.Finish(true), 0);
+
+    // An offered file it cannot sign: the service does not start.
+    ServiceProgram unsigned_({"--offer", dir.File("offer.json"), "--files", dir.File("none"), "--sign-key",
+                              dir.File("key.pem")});
+    ASSERT_TRUE(unsigned_.Started());
+    EXPECT_EQ(unsigned_.Finish(false), 1);
 }
 
 TEST(ServiceProgram, RefusesABadOffer) {

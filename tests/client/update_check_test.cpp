@@ -108,6 +108,31 @@ TEST_F(UpdateCheck, ReplyMembersAreCopiedInOrderUntilOneIsNotText) {
     }
 }
 
+TEST_F(UpdateCheck, TheInstallersSignatureIsCopiedOnlyAsText) {
+    // A signature that is not text is as good as none: it never fails the check.
+    const struct {
+        const char* name;
+        const char* signatureMember;
+        const char16_t* signature;
+    } cases[] = {
+        {"text", R"(,"file_32_sig":"c2lnbmF0dXJl")", u"c2lnbmF0dXJl"},
+        {"missing", "", u""},
+        {"number", R"(,"file_32_sig":5)", u""},
+        {"object", R"(,"file_32_sig":{"a":"b"})", u""},
+    };
+    for (const auto& c : cases) {
+        service.SetCheckReply(ReplyPlan::Text(
+            200, std::string(R"({"version_number":"3","update_type":"2","file_32":"http://h/s.exe")") +
+                     c.signatureMember + "}",
+            "application/json"));
+        UpdateQuery query;
+        EXPECT_EQ(client.CheckUpdate(service.CheckUrl(), query), 0) << c.name;
+        EXPECT_EQ(query.fileUrl, u"http://h/s.exe") << c.name;
+        EXPECT_EQ(query.updateType, 2) << c.name;
+        EXPECT_EQ(query.fileSignature, c.signature) << c.name;
+    }
+}
+
 TEST_F(UpdateCheck, TransportFailuresLeaveTheQueryUntouched) {
     ReplyPlan huge = ReplyPlan::Generated(8 << 20);  // beyond the reply cap
     ReplyPlan redirect = ReplyPlan::Text(302, "");

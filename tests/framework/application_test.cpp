@@ -87,13 +87,15 @@ TEST(ApplicationTest, DestroyingTheMainWindowEndsTheRunWithCodeZero) {
     EXPECT_EQ(h.Now(), 200);
 }
 
-TEST(ApplicationTest, ControlContainmentIsASwitch) {
+TEST(ApplicationTest, ControlContainmentIsOnlyWhatTheApplicationAsksFor) {
+    // The framework's own start-up and run leave it off: the updater's start-up has to
+    // ask (tests/app checks that it does).
     headless::HeadlessHarness h;
-    CWinApp app;
+    RecordingApp app;
     EXPECT_EQ(CWinApp::Current(), &app);
     EXPECT_FALSE(app.ControlContainerEnabled());
-    app.EnableControlContainer();
-    EXPECT_TRUE(app.ControlContainerEnabled());
+    EXPECT_EQ(RunApplication(app), 0);
+    EXPECT_FALSE(app.ControlContainerEnabled());
 }
 
 TEST(ApplicationTest, WinMainMakesAWindowSystemFromTheEnvironmentWhenThereIsNone) {

@@ -208,18 +208,43 @@ TEST_F(DrawTextTest, DefaultFontAndStateRestore) {
 }
 
 TEST_F(DrawTextTest, HostileRectanglesDoNotOverflow) {
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    const std::u16string_view text = u"更新 download";
+    const int w = Width(text), h = LineHeight();
+    const unsigned centred = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+    // Rectangles at the far ends of the plane, or so wide that their width saturates:
+    // the text lands far from the picture and nothing is drawn (no coordinate wraps round
+    // into view).
+    const Rect plane{small, small, big, big};
+    struct {
+        Rect rect;
+        unsigned flags;
+    } far[] = {{plane, centred},
+               {plane, DT_WORDBREAK | DT_RIGHT},
+               {{big - 1, big - 1, big, big}, centred},
+               {{big - 1, big - 1, big, big}, DT_WORDBREAK | DT_RIGHT},
+               {{small, 0, small + 1, 20}, centred},
+               {{small, 0, small + 1, 20}, DT_WORDBREAK | DT_RIGHT}};
+    for (const auto& f : far) {
+        EXPECT_TRUE(Ink(text, f.rect, f.flags, {40, 40}).IsEmpty()) << f.rect.left << " " << f.flags;
+    }
+    // Measuring saturates at the edge of the plane instead of wrapping round.
+    struct {
+        Rect rect;
+        Rect measured;
+    } measures[] = {{plane, {small, small, small + w, small + h}},
+                    {{big - 1, big - 1, big, big}, {big - 1, big - 1, big, big}},
+                    {{small, 0, small + 1, 20}, {small, 0, small + w, h}}};
     Bitmap b(20, 20);
     DrawContext dc(b);
     dc.SelectFont(font_);
-    const int big = std::numeric_limits<int>::max();
-    const int small = std::numeric_limits<int>::min();
-    for (Rect r : {Rect{small, small, big, big}, Rect{big - 1, big - 1, big, big}, Rect{small, 0, small + 1, 20}}) {
-        for (unsigned flags : {DT_SINGLELINE | DT_CENTER | DT_VCENTER, DT_WORDBREAK | DT_RIGHT, DT_CALCRECT}) {
-            Rect copy = r;
-            dc.DrawText(u"更新 download", copy, flags);
-        }
+    for (const auto& m : measures) {
+        Rect copy = m.rect;
+        EXPECT_EQ(dc.DrawText(text, copy, DT_CALCRECT | DT_SINGLELINE), h);
+        EXPECT_EQ(copy, m.measured) << m.rect.left;
     }
-    SUCCEED();
+    EXPECT_EQ(b, Bitmap(20, 20)) << "measuring draws nothing";
 }
 
 }  // namespace

@@ -74,6 +74,58 @@ TEST(ScriptTest, BadLinesAreReportedAndSkippedCommentsAndBlanksIgnored) {
     EXPECT_EQ(errors[0].rfind("line 4:", 0), 0u);
 }
 
+TEST(ScriptTest, LinesAfterAFrameWaitForThatFrame) {
+    const std::string script =
+        "at 5 move 1 2\n"
+        "after frame 201x90\n"
+        "at 0 tray right\n"
+        "at 20 key f4\n"
+        "after frame 0x90\n"
+        "after frame 201x\n"
+        "after 201x90\n"
+        "after frame 201x90x3\n"
+        "after frame 104x31\n"
+        "at 0 key enter\n";
+    std::vector<std::string> errors;
+    const auto in = ParseHeadlessScript(script, &errors);
+    EXPECT_EQ(errors.size(), 4u);
+    ASSERT_EQ(in.size(), 6u);
+    EXPECT_FALSE(in[0].afterFrame.has_value());
+    for (size_t i : {1u, 2u, 3u}) EXPECT_EQ(in[i].afterFrame, (gfx::Size{201, 90})) << i;
+    EXPECT_EQ(in[5].afterFrame, (gfx::Size{104, 31}));
+
+    // On the backend: nothing is due before the frame; its times count from the frame,
+    // and a later frame of that size does not move them again.
+    HeadlessBackend backend;
+    for (const auto& input : in) backend.ScheduleInput(input);
+    EXPECT_EQ(backend.NextScheduledInput(), 5);
+    backend.DeliverDueInput();
+    backend.SetClock(5);
+    backend.DeliverDueInput();
+    EXPECT_EQ(backend.NextScheduledInput(), std::nullopt);
+    auto present = [&](int w, int h) {
+        win::FrameInfo info;
+        info.name = "window";
+        info.screenRect = gfx::Rect::FromXYWH(100, 100, w, h);
+        gfx::Bitmap pixels(w, h);
+        backend.PresentFrame(info, pixels);
+    };
+    backend.SetClock(700);
+    present(198, 80);
+    EXPECT_EQ(backend.NextScheduledInput(), std::nullopt);
+    present(201, 90);
+    EXPECT_EQ(backend.NextScheduledInput(), 700);
+    backend.SetClock(900);
+    present(201, 90);
+    backend.DeliverDueInput();  // one input a turn: the tray click due at 700...
+    EXPECT_EQ(backend.NextScheduledInput(), 720);
+    backend.DeliverDueInput();  // ...then the key's press and release due at 720
+    backend.DeliverDueInput();
+    EXPECT_EQ(backend.NextScheduledInput(), std::nullopt) << "the frame's lines were all due at 700 and 720";
+    present(104, 31);
+    EXPECT_EQ(backend.NextScheduledInput(), 900);
+}
+
 TEST(ScriptTest, KeyNames) {
     EXPECT_EQ(KeyFromName("Enter"), win::VK_RETURN);
     EXPECT_EQ(KeyFromName("f4"), win::VK_F4);

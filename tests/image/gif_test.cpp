@@ -89,14 +89,29 @@ TEST(GifTest, CapsCorruptionAndTruncation) {
     EXPECT_TRUE(DecodeGif(bytes, image));
     EXPECT_EQ(image.frames.size(), 5u);
 
-    // Every cut inside a frame is refused; a cut that loses only the trailer is not.
+    // Every cut inside a frame is refused. A cut between records, right after the k-th
+    // frame or after the whole control extension (8 bytes) that opens the next one, loses
+    // only what follows and gives exactly those k frames. The k-th frame ends where a file
+    // of k frames has its one-byte trailer.
+    constexpr size_t kControlExtension = 8;
+    std::vector<size_t> frameEnds;
+    for (size_t k = 1; k <= many.size(); ++k) {
+        frameEnds.push_back(BuildGif(8, 8, std::vector<GifFrameInput>(many.begin(), many.begin() + k)).size() - 1);
+    }
     for (size_t n = 0; n + 1 < bytes.size(); ++n) {
+        size_t wholeFrames = 0;
+        for (size_t k = 0; k < frameEnds.size(); ++k) {
+            if (n == frameEnds[k] || n == frameEnds[k] + kControlExtension) wholeFrames = k + 1;
+        }
         DecodedImage partial;
-        if (DecodeGif(std::string_view(bytes).substr(0, n), partial)) {
-            EXPECT_FALSE(partial.frames.empty());
-            for (const auto& f : partial.frames) EXPECT_EQ(f.bitmap.width(), 8);
+        const bool decoded = DecodeGif(std::string_view(bytes).substr(0, n), partial);
+        if (wholeFrames == 0) {
+            EXPECT_FALSE(decoded) << "cut at " << n << " inside a frame";
+            EXPECT_TRUE(partial.frames.empty()) << n;
         } else {
-            EXPECT_TRUE(partial.frames.empty());
+            ASSERT_TRUE(decoded) << "cut at " << n << " between records";
+            EXPECT_EQ(partial.frames.size(), wholeFrames) << n;
+            for (const auto& f : partial.frames) EXPECT_EQ(f.bitmap.pixel(7, 7), kRed) << n;
         }
     }
     // A header that declares a huge screen is refused before anything is allocated.

@@ -56,8 +56,9 @@ TEST(BmpTest, ReadsTheCommonLayouts) {
         const char* name;
         std::string file;
         uint32_t topLeft, topRight, bottomLeft;
+        int width = 2, height = 2;
     };
-    // 2 by 2 images; bottom-up unless the height is negative.
+    // 2 by 2 images unless said; bottom-up unless the height is negative.
     const Case cases[] = {
         {"24-bit bottom-up",
          BmpWriter::Make(2, 2, 24, 0, "", Bytes({0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0})),
@@ -73,9 +74,9 @@ TEST(BmpTest, ReadsTheCommonLayouts) {
          0x80800000u, 0x00000000u, 0xFF000000u},
         {"32-bit bit fields",
          BmpWriter::Make(1, -1, 32, 3, Bytes({0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0}), Bytes({0x11, 0x22, 0x33, 0x44})),
-         0xFF443322u, 0, 0},
+         0xFF443322u, 0, 0, 1, 1},
         {"16-bit 5-5-5",
-         BmpWriter::Make(1, -1, 16, 0, "", Bytes({0x1F, 0x7C, 0, 0})), 0xFFFF00FFu, 0, 0},
+         BmpWriter::Make(1, -1, 16, 0, "", Bytes({0x1F, 0x7C, 0, 0})), 0xFFFF00FFu, 0, 0, 1, 1},
         {"8-bit palette with an index past the table",
          BmpWriter::Make(2, -2, 8, 0, Bytes({255, 0, 0, 0, 0, 255, 0, 0}), Bytes({0, 1, 0, 0, 7, 0, 0, 0}), 40, 2),
          0xFF0000FFu, 0xFF00FF00u, 0xFF000000u},
@@ -83,18 +84,20 @@ TEST(BmpTest, ReadsTheCommonLayouts) {
          0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu},
         {"4-bit with a V5 header",
          BmpWriter::Make(2, -1, 4, 0, std::string(64, '\0').replace(4, 4, Bytes({0, 0, 255, 0})), Bytes({0x01, 0, 0, 0}), 40, 16),
-         0xFF000000u, 0xFFFF0000u, 0},
+         0xFF000000u, 0xFFFF0000u, 0, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DecodedImage image;
         ASSERT_TRUE(DecodeImage(c.file, image));
         const gfx::Bitmap& b = image.frames.at(0).bitmap;
+        ASSERT_EQ(b.width(), c.width);
+        ASSERT_EQ(b.height(), c.height);
         EXPECT_EQ(b.pixel(0, 0), c.topLeft);
-        if (b.width() > 1) {
+        if (c.width > 1) {
             EXPECT_EQ(b.pixel(1, 0), c.topRight);
         }
-        if (b.height() > 1) {
+        if (c.height > 1) {
             EXPECT_EQ(b.pixel(0, 1), c.bottomLeft);
         }
     }

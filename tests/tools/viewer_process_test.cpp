@@ -61,14 +61,13 @@ TEST(SkinViewProcess, ScriptedClicksPrintTheirNotificationsInOrderAndFramesNameT
     TempDir scriptDir;
     const fs::path script = scriptDir.path() / "clicks.script";
     WriteFile(script,
-              "# secondary_btn, startup_chk, then the Advanced tab. Scripted input is timed from\n"
-              "# the process start; input due before the windows are up arrives in one burst,\n"
-              "# which the mouse tracking reads as leaving, so the clicks wait for a slow start\n"
-              "# (the sanitizer build on a busy machine).\n"
-              "at 2500 click 200 141\n"
-              "at 2700 click 586 149\n"
-              "at 2900 click 160 433\n");
-    ViewerRun run = RunViewer({"--exit-after", "3500", VEXLO_GALLERY_ZIP},
+              "# secondary_btn, startup_chk, then the Advanced tab, all due at once as soon as\n"
+              "# the windows are up: each click must still land whole.\n"
+              "after frame 520x330\n"
+              "at 0 click 200 141\n"
+              "at 0 click 586 149\n"
+              "at 0 click 160 433\n");
+    ViewerRun run = RunViewer({"--exit-after", "4000", VEXLO_GALLERY_ZIP},
                               {"VEXLO_FRAMES=" + frames.path().string(), "VEXLO_HEADLESS_SCRIPT=" + script.string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/gfx/golden.h"
 #include "ui/core/draw_helpers.h"
 #include "ui/core/image_resource.h"
@@ -147,15 +150,37 @@ TEST_F(PaintModes, StretchAndConstantAlpha) {
 
 TEST_F(PaintModes, SelectionsAndPartsNeverReachOutsideThePicture) {
     MakePicture(6, 6);
+    // The control sits at (5, 5) in a 30 by 30 canvas. Every pixel drawn must lie inside
+    // the expected area (never outside the control) and carry a picture pixel from the
+    // selection as cut to the picture; `oneToOne` pixels sit exactly where they came from.
+    const gfx::Rect control{5, 5, 25, 25};
     struct Case {
         const char16_t* mode;
         int selLeft, selTop, selWidth, selHeight, part;
+        gfx::Rect drawn;   // bounds of the pixels drawn, empty for none
+        gfx::Rect source;  // where in the picture they may come from
+        bool oneToOne;
     } cases[] = {
-        {u"normal", 4, 4, 100, 100, 0},       {u"stretch", -50, -50, 60, 60, 0}, {u"tile", 5, 5, 9, 9, 0},
-        {u"stretchpartall", 0, 0, 6, 6, 500}, {u"stretchvert", 2, 2, 50, 50, -3}, {u"stretchhorz", 0, 0, 0, 0, 99},
-        {u"stretch", 100, 100, 5, 5, 0},      {u"tile", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0},
+        // A selection reaching past the picture is cut to it and drawn at its own size.
+        {u"normal", 4, 4, 100, 100, 0, {5, 5, 7, 7}, {4, 4, 6, 6}, true},
+        // A selection from far left and above keeps only its part on the picture.
+        {u"stretch", -50, -50, 60, 60, 0, control, {0, 0, 6, 6}, false},
+        // One pixel left of the selection after the cut: it fills the control.
+        {u"tile", 5, 5, 9, 9, 0, control, {5, 5, 6, 6}, false},
+        // Parts larger than the picture: only the top-left corner, 1:1.
+        {u"stretchpartall", 0, 0, 6, 6, 500, {5, 5, 11, 11}, {0, 0, 6, 6}, true},
+        // Negative parts count as none: the cut selection stretched over the control.
+        {u"stretchvert", 2, 2, 50, 50, -3, control, {2, 2, 6, 6}, false},
+        // A left part as wide as the picture: one band of it at the left, no middle.
+        {u"stretchhorz", 0, 0, 0, 0, 99, {5, 5, 11, 25}, {0, 0, 6, 6}, false},
+        // A selection wholly outside the picture draws nothing.
+        {u"stretch", 100, 100, 5, 5, 0, {}, {}, false},
+        // A selection whose every edge saturates is empty: the whole picture, tiled.
+        {u"tile", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 0, control, {0, 0, 6, 6}, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode, c.mode + std::u16string_view(c.mode).size()) + " at " +
+                     std::to_string(c.selLeft));
         duImageStyle& s = Style(c.mode);
         s.SetSelectLeft(c.selLeft);
         s.SetSelectTop(c.selTop);
@@ -165,11 +190,24 @@ TEST_F(PaintModes, SelectionsAndPartsNeverReachOutsideThePicture) {
         s.SetTopPart(c.part);
         s.SetRightPart(c.part);
         s.SetBottomPart(c.part);
-        gfx::Bitmap out = Draw(20, 20, {0, 0, 20, 20});  // the sanitizer build catches a stray read
-        if (c.selLeft == 4 && c.mode == std::u16string_view(u"normal")) {
-            EXPECT_EQ(out.pixel(0, 0), SourcePixel(4, 4)) << "cut to the picture";
-            EXPECT_EQ(out.pixel(2, 0), 0u);
-        }
+        const gfx::Bitmap out = Draw(30, 30, control);
+        gfx::Rect drawn{30, 30, 0, 0};
+        int strays = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const uint32_t p = out.pixel(x, y);
+                if (p == 0) continue;
+                drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x + 1),
+                         std::max(drawn.bottom, y + 1)};
+                const int sx = gfx::RedOf(p) / 12, sy = gfx::GreenOf(p) / 16;
+                const bool fromSource = p == SourcePixel(sx, sy) && c.source.Contains(sx, sy);
+                const bool inPlace =
+                    !c.oneToOne || (sx == x - control.left + c.source.left && sy == y - control.top + c.source.top);
+                if (!fromSource || !inPlace) ++strays;
+            }
+        if (drawn.IsEmpty()) drawn = {};
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(strays, 0) << "pixels not from the cut selection, or not where they belong";
     }
     // A selection wholly outside the picture draws nothing.
     duImageStyle& outside = Style(u"stretch");

@@ -66,8 +66,11 @@ TEST_F(TooltipTest, NormalModeShowsTheTipAfterTheMouseRestsAndHidesItWhenItLeave
 }
 
 TEST_F(TooltipTest, AClickPopsTheTipAndItStaysAwayUntilTheToolChanges) {
-    ToolInfo tool{0, host, 1, {0, 0, 200, 100}, u"tip", 0};
+    // Two tools side by side on the host's client area.
+    ToolInfo tool{0, host, 1, {0, 0, 100, 100}, u"tip", 0};
+    ToolInfo other{0, host, 2, {100, 0, 200, 100}, u"other", 0};
     SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<intptr_t>(&tool));
+    SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<intptr_t>(&other));
     h.MoveTo(150, 150);
     h.Advance(500);
     ASSERT_TRUE(State().visible);
@@ -75,6 +78,22 @@ TEST_F(TooltipTest, AClickPopsTheTipAndItStaysAwayUntilTheToolChanges) {
     EXPECT_FALSE(State().visible);
     h.Advance(2000);
     EXPECT_FALSE(State().visible);
+    // Resting again on the same tool does not bring it back.
+    h.MoveTo(160, 155);
+    h.Advance(2000);
+    EXPECT_FALSE(State().visible);
+    // Another tool is a change: its tip comes after the usual delay...
+    h.MoveTo(250, 150);
+    h.Advance(499);
+    EXPECT_FALSE(State().visible);
+    h.Advance(1);
+    ASSERT_TRUE(State().visible);
+    EXPECT_EQ(State().text, u"other");
+    // ...and so is coming back to the first one.
+    h.MoveTo(150, 150);
+    h.Advance(500);
+    ASSERT_TRUE(State().visible);
+    EXPECT_EQ(State().text, u"tip");
 }
 
 TEST_F(TooltipTest, ATipPopsByItselfAfterTenTimesTheInitialDelay) {

@@ -191,5 +191,44 @@ TEST_F(InputTest, CharactersComeFromTheKeyboardsOwnMapping) {
     EXPECT_EQ(Typed(w), u"\u00e9\u0430x");
 }
 
+TEST_F(InputTest, AClickOutsideAnOpenMenuTakesTheForegroundAwayWithoutAWindowManager) {
+    const Window owner = Target();
+    const Window menu = windows().Create(WS_POPUP, {400, 400, 504, 431}, {}, owner);
+    ShowWindow(menu, SW_SHOW);
+    SetForegroundWindow(menu);
+    // The pointer belongs to the open menu: another client cannot take it.
+    auto pointerHeld = [&] {
+        const int r = XGrabPointer(probe(), probeRoot(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                                   CurrentTime);
+        if (r == GrabSuccess) XUngrabPointer(probe(), CurrentTime);
+        XSync(probe(), False);
+        return r == AlreadyGrabbed;
+    };
+    ASSERT_TRUE(PumpUntil(pointerHeld));
+    ASSERT_EQ(GetActiveWindow(), menu);
+
+    // A click on the program's own window still reaches that window, at its own point.
+    log().Clear();
+    Click(150, 130);
+    ASSERT_TRUE(PumpUntil([&] { return log().Count(owner, WM_LBUTTONUP) > 0; }));
+    EXPECT_EQ(MouseMessages(owner, {WM_LBUTTONDOWN}), (std::vector<Mouse>{{WM_LBUTTONDOWN, 50, 30}}));
+    SetForegroundWindow(menu);
+    PumpPending();
+    ASSERT_EQ(GetActiveWindow(), menu);
+
+    // A click on the bare desktop, where no window manager would say anything: the
+    // application loses the foreground, as a menu needs to close.
+    log().Clear();
+    Click(900, 600);
+    ASSERT_TRUE(PumpUntil([&] { return !GetActiveWindow(); }));
+    const auto activate = Delivered(menu, WM_ACTIVATE);
+    ASSERT_FALSE(activate.empty());
+    EXPECT_EQ(activate.back().wParam & 0xFFFF, WA_INACTIVE);
+
+    // Hidden, the menu lets the pointer go.
+    ShowWindow(menu, SW_HIDE);
+    EXPECT_TRUE(PumpUntil([&] { return !pointerHeld(); }));
+}
+
 }  // namespace
 }  // namespace vexlo::x11::testing

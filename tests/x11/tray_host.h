@@ -10,8 +10,10 @@ namespace vexlo::x11::testing {
 
 class TrayHost {
 public:
-    // The tray's window at (x, y), 200 by 30 pixels; icons sit at (170, 3) in it.
-    TrayHost(const std::string& display, int x, int y) : connection_(OpenDisplay(display)), x_(x), y_(y) {
+    // The tray's window at (x, y), 200 by 30 pixels; icons sit at (170, 3) in it. A tray
+    // that does not announce itself only takes the selection.
+    TrayHost(const std::string& display, int x, int y, bool announce = true)
+        : connection_(OpenDisplay(display)), x_(x), y_(y) {
         Display* d = connection_.get();
         XSetWindowAttributes a{};
         a.override_redirect = True;
@@ -21,6 +23,10 @@ public:
         XMapRaised(d, window_);
         const Atom selection = XInternAtom(d, "_NET_SYSTEM_TRAY_S0", False);
         XSetSelectionOwner(d, selection, window_, CurrentTime);
+        if (!announce) {
+            XSync(d, False);
+            return;
+        }
         XEvent e{};
         e.xclient.type = ClientMessage;
         e.xclient.window = DefaultRootWindow(d);

@@ -1,9 +1,10 @@
 // The notification-area icon through the freedesktop system tray, with a small tray of
 // the test's own (a connection of its own that owns the tray selection and embeds what
-// docks). Without a tray, adding the icon fails.
+// docks), and a tray program of the distribution. Without a tray the icon waits, unseen.
 #include "tests/x11/x11_fixture.h"
 
 #include "platform/win/tray.h"
+#include "tests/x11/real_tray.h"
 #include "tests/x11/tray_host.h"
 
 #include <X11/Xatom.h>
@@ -12,6 +13,7 @@ namespace vexlo::x11::testing {
 namespace {
 
 using namespace vexlo::win;
+namespace fs = std::filesystem;
 
 constexpr uint32_t kCallback = 0x1401;
 constexpr uint32_t kIconId = 128;
@@ -61,15 +63,64 @@ protected:
     Icon icon_;
 };
 
-TEST_F(TrayTest, WithoutATrayTheIconCannotBeAdded) {
-    EXPECT_FALSE(Add());
-    EXPECT_TRUE(GetTrayIcons().empty());
-    NotifyIconData data;
-    data.window = owner_;
-    data.id = kIconId;
-    EXPECT_FALSE(ShellNotifyIcon(NIM_MODIFY, &data));
-    EXPECT_FALSE(ShellNotifyIcon(NIM_DELETE, &data));
-    EXPECT_EQ(backend().TrayIconWindowId(owner_, kIconId), 0u);
+TEST_F(TrayTest, WithoutATrayTheIconWaitsUnseenAndDocksIntoATrayThatStartsLater) {
+    // Trays announce themselves on the root window; one that only takes the selection is
+    // found all the same.
+    for (const bool announces : {true, false}) {
+        SCOPED_TRACE(announces ? "announced" : "selection only");
+        ASSERT_TRUE(Add());
+        EXPECT_FALSE(IsTrayIconShown(owner_, kIconId));
+        EXPECT_EQ(GetTrayIcons().size(), 1u);
+        NotifyIconData data;
+        data.window = owner_;
+        data.id = kIconId;
+        data.flags = NIF_TIP;
+        data.tip = u"changed while waiting";
+        EXPECT_TRUE(ShellNotifyIcon(NIM_MODIFY, &data));
+        {
+            TrayHost host(displayName(), kScreenWidth - 200, kScreenHeight - 30, announces);
+            const ::Window docked = WaitForDock(host);
+            ASSERT_NE(docked, 0u);
+            EXPECT_EQ(docked, backend().TrayIconWindowId(owner_, kIconId));
+            ASSERT_TRUE(PumpUntil([&] { return IsTrayIconShown(owner_, kIconId); }));
+            log().Clear();
+            Click(host.IconCentre().x, host.IconCentre().y);
+            EXPECT_TRUE(PumpUntil([&] { return !Callbacks().empty() && Callbacks().back() == WM_LBUTTONUP; }));
+        }
+        // The tray ended: the icon is unseen again until the next one.
+        EXPECT_TRUE(PumpUntil([&] { return !IsTrayIconShown(owner_, kIconId); }));
+        ASSERT_TRUE(ShellNotifyIcon(NIM_DELETE, &data));
+        EXPECT_FALSE(IsTrayIconShown(owner_, kIconId));
+        EXPECT_TRUE(GetTrayIcons().empty());
+    }
+}
+
+TEST_F(TrayTest, InARealTrayTheIconGetsASquareAndItsClicksReachTheOwner) {
+    if (RealTray::Program().empty()) GTEST_SKIP() << "trayer is not installed (tools/install-deps.sh)";
+    const fs::path folder = fs::temp_directory_path();
+    RealTray tray(displayName(), folder);
+    ASSERT_TRUE(tray.WaitUntilRunning(probe())) << tray.process().output();
+    ASSERT_TRUE(Add());
+    const ::Window icon = static_cast<::Window>(backend().TrayIconWindowId(owner_, kIconId));
+    ASSERT_NE(icon, 0u);
+    // Docked and shown in a place of the tray's icon size: a square, not a sliver.
+    XWindowAttributes a{};
+    ASSERT_TRUE(PumpUntil([&] {
+        a = Attributes(icon);
+        return IsTrayIconShown(owner_, kIconId) && a.map_state == IsViewable && a.width == a.height && a.width >= 16;
+    }, 20000)) << a.width << " x " << a.height;
+    EXPECT_LE(a.height, RealTray::kPanelHeight);
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(probe(), icon, probeRoot(), a.width / 2, a.height / 2, &x, &y, &child);
+    EXPECT_GE(y, kScreenHeight - RealTray::kPanelHeight);
+
+    log().Clear();
+    Click(x, y);
+    ASSERT_TRUE(PumpUntil([&] { return !Callbacks().empty() && Callbacks().back() == WM_LBUTTONUP; }));
+    auto buttons = Callbacks();
+    std::erase(buttons, WM_MOUSEMOVE);
+    EXPECT_EQ(buttons, (std::vector<intptr_t>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST_F(TrayTest, TheDockedIconShowsItsPictureAndItsClicksReachTheOwner) {

@@ -1,13 +1,16 @@
 // The updater on a desktop: the ordinary road's popup at the bottom right of the work
 // area with the pixels of its headless frame, closed with its close button, brought back
-// from the tray icon, and ended from the tray menu.
+// from the tray icon, and ended from the tray menu; without a tray, with a tray that
+// starts later, and in a tray program of the distribution.
 #include "tests/x11/x11_fixture.h"
 
 #include "platform/image/png_codec.h"
+#include "tests/x11/real_tray.h"
 #include "tests/x11/tray_host.h"
 #include "tests/x11/updater_run.h"
 #include "tools/update-service/update_service.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <poll.h>
@@ -65,8 +68,9 @@ protected:
         UpdaterSandbox sandbox;
         const fs::path frames = sandbox.root() / "frames";
         fs::create_directories(frames);
-        // Time for the download, then the tray menu's system close ends the updater.
-        std::ofstream(sandbox.root() / "end.script") << "at 2500 tray right\nat 2600 keydown alt\nat 2610 key f4\nat 2620 keyup alt\n";
+        // Once the install panel shows, the tray menu's system close ends the updater.
+        std::ofstream(sandbox.root() / "end.script") << "after frame 201x90\nat 0 tray right\n"
+                                                        "after frame 104x31\nat 0 keydown alt\nat 10 key f4\nat 20 keyup alt\n";
         auto env = sandbox.Environment(service_.BaseUrl());
         env.push_back("VEXLO_DISPLAY=headless");
         env.push_back("VEXLO_FRAMES=" + frames.string());
@@ -150,8 +154,54 @@ protected:
         return bad;
     }
 
+    // The updater on the test's server, in a sandbox of its own.
+    UpdaterProcess Start() {
+        sandboxes_.push_back(std::make_unique<UpdaterSandbox>());
+        const UpdaterSandbox& sandbox = *sandboxes_.back();
+        auto env = sandbox.Environment(service_.BaseUrl());
+        env.push_back("DISPLAY=" + displayName());
+        return UpdaterProcess(VEXLO_UPDATER_PATH, env,
+                              {"VEXLO_DISPLAY", "VEXLO_FRAMES", "VEXLO_HEADLESS_SCRIPT", "VEXLO_HEADLESS_SCREEN"},
+                              sandbox.root());
+    }
+
+    void ClickClose(const Shown& popup) { Click(popup.rect.left + kPopupWidth - 15, popup.rect.top + 14); }
+
+    // The updater's icon window inside a tray (a window of its class below a window that
+    // is not the root), or 0.
+    ::Window DockedIcon() {
+        std::vector<std::pair<::Window, int>> pending{{probeRoot(), 0}};
+        while (!pending.empty()) {
+            auto [window, depth] = pending.back();
+            pending.pop_back();
+            ::Window rootOut = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(probe(), window, &rootOut, &parent, &children, &count)) continue;
+            for (unsigned i = 0; i < count; ++i) {
+                if (depth > 0) {
+                    XClassHint hint{};
+                    if (XGetClassHint(probe(), children[i], &hint)) {
+                        const bool ours = hint.res_class && std::string(hint.res_class) == "Vexlo";
+                        if (hint.res_name) XFree(hint.res_name);
+                        if (hint.res_class) XFree(hint.res_class);
+                        if (ours) {
+                            const ::Window found = children[i];
+                            XFree(children);
+                            return found;
+                        }
+                    }
+                }
+                if (depth < 6) pending.push_back({children[i], depth + 1});
+            }
+            if (children) XFree(children);
+        }
+        return 0;
+    }
+
     service::UpdateService service_;
     UpdaterSandbox files_;
+    std::vector<std::unique_ptr<UpdaterSandbox>> sandboxes_;
 };
 
 TEST_F(UpdaterDesktopTest, ThePopupStandsInTheCornerClosesAndComesBackFromTheTray) {
@@ -176,9 +226,11 @@ TEST_F(UpdaterDesktopTest, ThePopupStandsInTheCornerClosesAndComesBackFromTheTra
     ASSERT_TRUE(WaitFor([&] { return (icon = tray.TakeDockRequest()) != 0; })) << updater.output();
     Shown popup;
     ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
-    // The download is done: the install panel, moved 10 pixels up from the corner of the
-    // work area (the whole screen: no window manager publishes one).
-    EXPECT_EQ(popup.rect, gfx::Rect::FromXYWH(kScreenWidth - 198, kScreenHeight - 80 - 10, kPopupWidth, kPopupHeight));
+    // The download is done: the install panel, moved 10 pixels up and grown, its right and
+    // bottom edges still on the corner of the work area (the whole screen: no window
+    // manager publishes one).
+    EXPECT_EQ(popup.rect, gfx::Rect::FromXYWH(kScreenWidth - kPopupWidth, kScreenHeight - kPopupHeight, kPopupWidth,
+                                              kPopupHeight));
     int bad = -1;
     EXPECT_TRUE(WaitFor([&] { return (bad = Mismatches(popup, golden, background, area)) == 0; }, 5000))
         << bad << " pixels differ from the headless frame";
@@ -203,20 +255,75 @@ TEST_F(UpdaterDesktopTest, ThePopupStandsInTheCornerClosesAndComesBackFromTheTra
     Click((menu.rect.left + menu.rect.right) / 2, (menu.rect.top + menu.rect.bottom) / 2);
     int code = -1;
     ASSERT_TRUE(updater.WaitForExit(20000, &code)) << updater.output();
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 0) << updater.output();
 }
 
-TEST_F(UpdaterDesktopTest, WithoutATrayThePopupStillComes) {
-    UpdaterSandbox sandbox;
-    auto env = sandbox.Environment(service_.BaseUrl());
-    env.push_back("DISPLAY=" + displayName());
-    UpdaterProcess updater(VEXLO_UPDATER_PATH, env,
-                           {"VEXLO_DISPLAY", "VEXLO_FRAMES", "VEXLO_HEADLESS_SCRIPT", "VEXLO_HEADLESS_SCREEN"},
-                           sandbox.root());
-    // The icon cannot be added; the download goes on to the install panel all the same.
-    EXPECT_TRUE(WaitFor([&] { return Find(kPopupWidth, kPopupHeight).window != 0; })) << updater.output();
+TEST_F(UpdaterDesktopTest, WithoutATrayThePopupStillComesAndClosingItEndsTheUpdater) {
+    UpdaterProcess updater = Start();
+    // The icon cannot be shown; the download goes on to the install panel all the same.
+    Shown popup;
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
     int code = -1;
     EXPECT_FALSE(updater.WaitForExit(0, &code));
+    // Nothing could bring a hidden popup back: its close button ends the updater.
+    ClickClose(popup);
+    ASSERT_TRUE(updater.WaitForExit(20000, &code)) << updater.output();
+    EXPECT_EQ(code, 0) << updater.output();
+}
+
+TEST_F(UpdaterDesktopTest, ATrayThatStartsLaterTakesTheIconThatBringsThePopupBack) {
+    UpdaterProcess updater = Start();
+    Shown popup;
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
+    TrayHost tray(displayName(), 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return tray.TakeDockRequest() != 0; })) << updater.output();
+    // Docked (the server tells the updater before it passes on the click): the close
+    // button now only hides the popup.
+    ClickClose(popup);
+    ASSERT_TRUE(WaitFor([&] { return Find(kPopupWidth, kPopupHeight).window == 0; })) << updater.output();
+    int code = -1;
+    EXPECT_FALSE(updater.WaitForExit(0, &code)) << "the updater ended although its icon was shown";
+    MovePointer(640, 300);
+    Click(tray.IconCentre().x, tray.IconCentre().y);
+    EXPECT_TRUE(WaitFor([&] { return Find(kPopupWidth, kPopupHeight).window != 0; })) << updater.output();
+}
+
+TEST_F(UpdaterDesktopTest, InARealTrayTheIconIsSquareAndThePopupComesBackAboveThePanel) {
+    if (RealTray::Program().empty()) GTEST_SKIP() << "trayer is not installed (tools/install-deps.sh)";
+    RealTray tray(displayName(), files_.root());
+    ASSERT_TRUE(tray.WaitUntilRunning(probe())) << tray.process().output();
+    UpdaterProcess updater = Start();
+    Shown popup;
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
+
+    // The tray gives the icon a square of its height.
+    ::Window icon = 0;
+    XWindowAttributes a{};
+    ASSERT_TRUE(WaitFor([&] {
+        icon = DockedIcon();
+        if (!icon) return false;
+        a = Attributes(icon);
+        return a.map_state == IsViewable && a.width == a.height && a.width >= 16;
+    })) << a.width << " x " << a.height;
+    EXPECT_LE(a.height, RealTray::kPanelHeight);
+
+    // A window manager starts and publishes a work area that keeps clear of the panel.
+    const long area[] = {0, 0, kScreenWidth, kScreenHeight - RealTray::kPanelHeight};
+    XChangeProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(probe(), False);
+
+    ClickClose(popup);
+    ASSERT_TRUE(WaitFor([&] { return Find(kPopupWidth, kPopupHeight).window == 0; })) << updater.output();
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(probe(), icon, probeRoot(), a.width / 2, a.height / 2, &x, &y, &child);
+    Click(x, y);
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
+    EXPECT_EQ(popup.rect, gfx::Rect::FromXYWH(kScreenWidth - kPopupWidth, kScreenHeight - RealTray::kPanelHeight - kPopupHeight,
+                                              kPopupWidth, kPopupHeight));
+    XDeleteProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"));
+    XSync(probe(), False);
 }
 
 }  // namespace

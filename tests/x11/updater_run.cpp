@@ -36,7 +36,8 @@ std::vector<std::string> UpdaterSandbox::Environment(const std::string& serviceB
 }
 
 UpdaterProcess::UpdaterProcess(const std::string& program, const std::vector<std::string>& variables,
-                               const std::vector<std::string>& removed, const fs::path& folder) {
+                               const std::vector<std::string>& removed, const fs::path& folder,
+                               const std::vector<std::string>& arguments) {
     std::vector<std::string> env = variables;
     auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
     for (char** e = environ; *e; ++e) {
@@ -58,8 +59,11 @@ UpdaterProcess::UpdaterProcess(const std::string& program, const std::vector<std
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv{path.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     out_ = fds[0];

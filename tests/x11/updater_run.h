@@ -25,10 +25,11 @@ private:
 
 class UpdaterProcess {
 public:
-    // Starts `program` with these variables added to (or replacing) the test's own;
-    // the names in `removed` are left out.
+    // Starts `program` (with `arguments`) and these variables added to (or replacing) the
+    // test's own; the names in `removed` are left out.
     UpdaterProcess(const std::string& program, const std::vector<std::string>& variables,
-                   const std::vector<std::string>& removed, const std::filesystem::path& folder);
+                   const std::vector<std::string>& removed, const std::filesystem::path& folder,
+                   const std::vector<std::string>& arguments = {});
     ~UpdaterProcess();  // a process still running is killed
     UpdaterProcess(const UpdaterProcess&) = delete;
     UpdaterProcess& operator=(const UpdaterProcess&) = delete;

@@ -236,5 +236,29 @@ TEST_F(WindowsTest, TheWorkAreaIsTheWindowManagersOrTheWholeScreen) {
     XSync(probe(), False);
 }
 
+TEST_F(WindowsTest, AWorkAreaPublishedWhileTheProgramRunsIsFollowed) {
+    // The program started before any window manager or panel said where the panels are.
+    ASSERT_EQ(GetWorkArea(), (gfx::Rect{0, 0, kScreenWidth, kScreenHeight}));
+    const Atom cardinal = XA_CARDINAL;
+    auto publish = [&](const std::vector<long>& areas, long desktop) {
+        XChangeProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"), cardinal, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(areas.data()), static_cast<int>(areas.size()));
+        XChangeProperty(probe(), probeRoot(), Intern("_NET_CURRENT_DESKTOP"), cardinal, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&desktop), 1);
+        XSync(probe(), False);
+    };
+    const gfx::Rect aboveThePanel{0, 0, kScreenWidth, kScreenHeight - 26};
+    publish({0, 0, kScreenWidth, kScreenHeight - 26}, 0);
+    EXPECT_TRUE(PumpUntil([&] { return GetWorkArea() == aboveThePanel; }));
+    // Switching to a desktop with another work area changes it too.
+    publish({0, 0, kScreenWidth, kScreenHeight - 26, 0, 30, kScreenWidth, kScreenHeight - 30}, 1);
+    EXPECT_TRUE(PumpUntil([&] { return GetWorkArea() == gfx::Rect{0, 30, kScreenWidth, kScreenHeight}; }));
+    // The window manager gone with its property: the whole screen again.
+    XDeleteProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"));
+    XDeleteProperty(probe(), probeRoot(), Intern("_NET_CURRENT_DESKTOP"));
+    XSync(probe(), False);
+    EXPECT_TRUE(PumpUntil([&] { return GetWorkArea() == gfx::Rect{0, 0, kScreenWidth, kScreenHeight}; }));
+}
+
 }  // namespace
 }  // namespace vexlo::x11::testing

@@ -5,10 +5,14 @@
 //
 // The sizes and cells are fixed by the skin descriptions; the look is light and flat with
 // a blue accent.
+#include "platform/gfx/bitmap.h"
+#include "platform/image/png_codec.h"
+
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -21,9 +25,19 @@ struct Surface {
     }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
+    // Through our own encoder, which always writes RGBA: cairo's would drop the alpha
+    // channel of a picture that happens to be opaque, and every skin picture carries one.
     bool Write(const std::string& path) {
         cairo_surface_flush(surface);
-        return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+        const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        vexlo::gfx::Bitmap pixels(w, h);
+        if (!data || pixels.empty()) return false;
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(pixels.row(y), data + static_cast<ptrdiff_t>(y) * stride, static_cast<size_t>(w) * 4);
+        }
+        return vexlo::image::WritePngFile(pixels, path);
     }
     cairo_surface_t* surface;
     cairo_t* cr;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/update-service/offer_signing.h"
 #include "tools/update-service/update_service.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: vexlo-update-service [--listen HOST:PORT] [--offer FILE.json]\n"
-                 "                            [--files DIR] [--record FILE]\n");
+                 "                            [--files DIR] [--record FILE] [--sign-key KEY.pem]\n");
 }
 
 bool ReadOffer(const std::string& path, Json::Value& offer) {
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     std::string offerPath;
     std::string filesFolder;
     std::string recordFile;
+    std::string signKey;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
             filesFolder = value;
         } else if (option == "--record") {
             recordFile = value;
+        } else if (option == "--sign-key") {
+            signKey = value;
         } else {
             PrintUsage();
             return 2;
@@ -98,6 +102,11 @@ int main(int argc, char** argv) {
         Json::Value offer;
         std::string error;
         if (!ReadOffer(offerPath, offer)) return 1;
+        // The installer is signed as it is now: a file changed later no longer matches.
+        if (!signKey.empty() && !vexlo::service::SignOfferedInstaller(offer, signKey, filesFolder, error)) {
+            std::fprintf(stderr, "vexlo-update-service: %s\n", error.c_str());
+            return 1;
+        }
         if (!service.LoadOffer(offer, error)) {
             std::fprintf(stderr, "vexlo-update-service: %s: %s\n", offerPath.c_str(), error.c_str());
             return 1;

@@ -79,11 +79,17 @@ TEST_F(LayoutTest, RowsAndColumnsFromEitherEdgeSkipHiddenChildren) {
         // expected rectangles of the first and the third child (the second is hidden)
         gfx::Rect first;
         gfx::Rect third;
+        // and of all three once the second is shown (25 by 25)
+        gfx::Rect firstAfterShow, secondAfterShow, thirdAfterShow;
     } cases[] = {
-        {kLayoutRowFromLeft, 5, 3, {15, 10, 35, 20}, {38, 10, 68, 25}},
-        {kLayoutRowFromRight, 4, 2, {54, 10, 74, 20}, {76, 10, 106, 25}},
-        {kLayoutColumnFromTop, 5, 3, {10, 15, 30, 25}, {10, 28, 40, 43}},
-        {kLayoutColumnFromBottom, 4, 2, {10, 79, 30, 89}, {10, 91, 40, 106}},
+        {kLayoutRowFromLeft, 5, 3, {15, 10, 35, 20}, {38, 10, 68, 25},
+         {15, 10, 35, 20}, {38, 10, 63, 35}, {66, 10, 96, 25}},
+        {kLayoutRowFromRight, 4, 2, {54, 10, 74, 20}, {76, 10, 106, 25},
+         {27, 10, 47, 20}, {49, 10, 74, 35}, {76, 10, 106, 25}},
+        {kLayoutColumnFromTop, 5, 3, {10, 15, 30, 25}, {10, 28, 40, 43},
+         {10, 15, 30, 25}, {10, 28, 35, 53}, {10, 56, 40, 71}},
+        {kLayoutColumnFromBottom, 4, 2, {10, 79, 30, 89}, {10, 91, 40, 106},
+         {10, 52, 30, 62}, {10, 64, 35, 89}, {10, 91, 40, 106}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -105,7 +111,9 @@ TEST_F(LayoutTest, RowsAndColumnsFromEitherEdgeSkipHiddenChildren) {
         // Showing the hidden child rearranges: it now takes its place between the two.
         hidden->SetVisible(1);
         layout->OnChildShow(hidden, 1);
-        EXPECT_TRUE(RectOf(first) != c.first || RectOf(third) != c.third);
+        EXPECT_EQ(RectOf(first), c.firstAfterShow);
+        EXPECT_EQ(RectOf(hidden), c.secondAfterShow);
+        EXPECT_EQ(RectOf(third), c.thirdAfterShow);
     }
 }
 
@@ -129,11 +137,30 @@ TEST_F(LayoutTest, EqualSharesGiveTheRemainderToTheFirstChildren) {
     EXPECT_EQ(RectOf(top), (gfx::Rect{10, 12, 20, 59}));
     EXPECT_EQ(RectOf(bottom), (gfx::Rect{10, 64, 20, 110}));
 
-    // No visible child: nothing to share, nothing divided by zero.
+    // Both spacings set, and different on the two axes: each axis uses its own.
+    // (100 - 2 * 4 - 6) = 86 shared by three: 29, 29, 28, 4 apart, from 6.
+    auto* spaced = AddContainer<duLayout>();
+    spaced->SetLayoutType(kLayoutEqualWidths);
+    spaced->SetStartX(6);
+    spaced->SetXSpace(4);
+    spaced->SetStartY(20);
+    spaced->SetYSpace(9);
+    std::vector<duPlugin*> cells{AddChild(spaced, 1, 10), AddChild(spaced, 1, 10), AddChild(spaced, 1, 10)};
+    spaced->Resize(nullptr);
+    EXPECT_EQ(RectOf(cells[0]), (gfx::Rect{16, 10, 45, 20}));
+    EXPECT_EQ(RectOf(cells[1]), (gfx::Rect{49, 10, 78, 20}));
+    EXPECT_EQ(RectOf(cells[2]), (gfx::Rect{82, 10, 110, 20}));
+
+    // No visible child: nothing to share, nothing divided by zero, and the hidden child
+    // keeps the rectangle and the width it had.
     auto* empty = AddContainer<duLayout>();
     empty->SetLayoutType(kLayoutEqualWidths);
-    AddChild(empty, 10, 10, false);
+    duPlugin* hidden = AddChild(empty, 10, 10, false);
+    const gfx::Rect before = RectOf(hidden);
     empty->Resize(nullptr);
+    EXPECT_EQ(RectOf(empty), (gfx::Rect{10, 10, 110, 110}));
+    EXPECT_EQ(RectOf(hidden), before);
+    EXPECT_EQ(hidden->GetPosWidth(), 10);
 }
 
 TEST_F(LayoutTest, FlowWrapsBelowTheTallestBottomOfTheRow) {

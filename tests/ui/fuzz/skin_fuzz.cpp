@@ -1,15 +1,18 @@
-// Fuzz entry point of the skin loader. The first byte chooses what the rest is:
-//   0: a whole package;
-//   1: the text of config.xml (UTF-16 little-endian), packed with two small pictures;
-//   2: a picture file, named by a fixed description that uses it in every paint mode.
-// Everything a loaded skin offers is then exercised: windows built, style groups drawn,
-// regions made.
+// Fuzz entry point of the skin loader and the skin windows. The input's layout is in
+// fuzz_input.h: a whole package, the text of config.xml, or one picture file, and an
+// optional input script. Everything a loaded skin offers is then exercised: style groups
+// drawn, regions made, control trees built without a window, and every window attached
+// on the headless display, painted and given input (window_tour.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/image/png_codec.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
+#include "tests/ui/fuzz/fuzz_input.h"
+#include "tests/ui/fuzz/window_tour.h"
+#include "ui/controls/register_controls.h"
+#include "ui/controls/url_opener.h"
 #include "ui/core/library.h"
 #include "ui/core/plugin_factory.h"
 #include "ui/core/plugin_tree.h"
@@ -42,7 +45,11 @@ const char16_t kPictureSkin[] =
     u"<image picfile=\"p\" paintmode=\"stretchhorz\" left_part=\"2\" right_part=\"9\" state=\"all\"/>"
     u"<image picfile=\"p\" paintmode=\"stretchpartall\" left_part=\"3\" top_part=\"3\" right_part=\"3\" "
     u"bottom_part=\"3\" state=\"all\"/></style></dsstyle>"
-    u"<dsrgn><rgn name=\"r\" type=\"style\" style=\"s\"/></dsrgn></theme></redudizu>";
+    u"<dsrgn><rgn name=\"r\" type=\"style\" style=\"s\"/></dsrgn></theme>"
+    u"<ducontrol><duwindow name=\"w\" width=\"60\" height=\"40\" style=\"s\" rgn=\"r\">"
+    u"<button name=\"b\" left=\"2\" top=\"2\" width=\"20\" height=\"20\" style=\"s\" icon=\"p\" "
+    u"iconwidth=\"16\" iconheight=\"16\" graydisable=\"true\"/></duwindow>"
+    u"<duwindow name=\"l\" width=\"50\" height=\"30\" layered=\"true\" style=\"s\"/></ducontrol></redudizu>";
 
 void Exercise(duWindowManager& manager) {
     duResManager* res = manager.GetResManager();
@@ -83,19 +90,28 @@ void Exercise(duWindowManager& manager) {
     }
 }
 
+
+// Every control family the library has, so that each element name builds its real class.
+bool StartLibrary() {
+    RegisterButtonAndTextControls();
+    // A skin's link must never start a program from the fuzzer.
+    SetUrlOpener([](std::u16string_view) { return true; });
+    return InitUILibrary();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool started = InitUILibrary();
+    static const bool started = StartLibrary();
     (void)started;
     if (size < 1) return 0;
-    const uint8_t mode = data[0] % 3;
-    ++data;
-    --size;
+    const fuzz::FuzzInput input = fuzz::ParseFuzzInput(std::span<const uint8_t>(data, size));
+    data = input.bytes.data();
+    size = input.bytes.size();
     Bytes package;
-    if (mode == 0) {
+    if (input.payload == fuzz::SkinPayload::kPackage) {
         package.assign(data, data + size);
-    } else if (mode == 1) {
+    } else if (input.payload == fuzz::SkinPayload::kDescription) {
         testing::ZipBuilder zip;
         zip.Add("config.xml", std::span<const uint8_t>(data, size));
         zip.Add("a.png", SmallPng(5, 4), false);
@@ -109,6 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (package.empty()) return 0;
     ObjectPtr<duWindowManager> manager = LoadSkinFromMemory(package.data(), static_cast<int64_t>(package.size()));
-    if (manager) Exercise(*manager);
+    if (manager) {
+        Exercise(*manager);
+        fuzz::TourWindows(*manager, input);
+    }
     return 0;
 }

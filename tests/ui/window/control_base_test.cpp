@@ -2,6 +2,9 @@
 // wildcard matching, border hit codes and references that outlive their control.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
+
 #include "ui/core/du_window.h"
 #include "ui/core/attribute_values.h"
 #include "ui/core/library.h"
@@ -141,27 +144,27 @@ TEST_F(Layers, ARootThatIsNotAWindowLeavesTheListEmpty) {
 }
 
 TEST_F(Layers, AReferenceStaysDeadWhenANewControlTakesTheFreedAddress) {
-    duPlugin* first = Add(root_.get(), 1, u"first");
+    // The newcomer is built in the very storage of the first control, so the address is
+    // reused whatever the allocator (or the sanitizer's quarantine) would do.
+    alignas(duGenericControl) std::byte storage[sizeof(duGenericControl)];
+    auto* first = new (storage) duGenericControl(u"duStatic");
     AddLivePlugin(first);
     PluginRef ref(first);
     EXPECT_TRUE(ref.alive());
-    // Unlinked and freed; new controls are made until one lands on the same address.
-    root_->SetFirstChild(nullptr);
-    root_->SetLastChild(nullptr);
-    const void* address = first;
-    first->Delete();
+    first->~duGenericControl();
     EXPECT_FALSE(ref.alive());
-    std::vector<ObjectPtr<duPlugin>> made;
-    for (int i = 0; i < 64 && made.empty(); ++i) {
-        ObjectPtr<duPlugin> p = CreatePluginByType(u"static");
-        if (static_cast<const void*>(p.get()) == address) {
-            AddLivePlugin(p.get());
-            EXPECT_TRUE(IsPluginValid(p.get()));
-            EXPECT_FALSE(ref.alive()) << "the newcomer is not the control the reference was made from";
-            EXPECT_EQ(ref.get(), nullptr);
-            made.push_back(std::move(p));
-        }
-    }
+    EXPECT_FALSE(IsPluginValid(first));
+
+    auto* newcomer = new (storage) duGenericControl(u"duStatic");
+    ASSERT_EQ(static_cast<const void*>(newcomer), static_cast<const void*>(first));
+    AddLivePlugin(newcomer);
+    EXPECT_TRUE(IsPluginValid(newcomer));
+    EXPECT_FALSE(ref.alive()) << "the newcomer is not the control the reference was made from";
+    EXPECT_EQ(ref.get(), nullptr);
+    EXPECT_FALSE(ref.Is(newcomer));
+    EXPECT_TRUE(PluginRef(newcomer).alive());
+    newcomer->~duGenericControl();
+    EXPECT_FALSE(IsPluginValid(newcomer));
 }
 
 TEST(Wildcard, StarsAndQuestionMarks) {

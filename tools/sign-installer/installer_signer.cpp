@@ -1,0 +1,143 @@
+#include "tools/sign-installer/installer_signer.h"
+
+#include <fcntl.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "client/mapped_file.h"
+
+namespace vexlo::signing {
+namespace {
+
+struct KeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct ContextFree {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+struct KeyContextFree {
+    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
+};
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
+
+std::string Base64(const unsigned char* bytes, size_t length) {
+    std::string text((length + 2) / 3 * 4 + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes, static_cast<int>(length));
+    text.resize(static_cast<size_t>(written));
+    return text;
+}
+
+Key NewKey() {
+    std::unique_ptr<EVP_PKEY_CTX, KeyContextFree> context(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr));
+    EVP_PKEY* key = nullptr;
+    if (!context || EVP_PKEY_keygen_init(context.get()) != 1 || EVP_PKEY_keygen(context.get(), &key) != 1)
+        return nullptr;
+    return Key(key);
+}
+
+Key ReadPem(std::string_view pem) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio) return nullptr;
+    Key key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return nullptr;
+    return key;
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        text.append(buffer, got);
+        if (text.size() > 64 * 1024) return std::nullopt;  // no key file is that large
+    }
+    return text;
+}
+
+std::string WritePem(EVP_PKEY* key) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+    if (!bio || PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) return {};
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<size_t>(length));
+}
+
+std::optional<std::string> PublicOf(EVP_PKEY* key) {
+    unsigned char raw[32];
+    size_t length = sizeof raw;
+    if (EVP_PKEY_get_raw_public_key(key, raw, &length) != 1 || length != sizeof raw) return std::nullopt;
+    return Base64(raw, length);
+}
+
+std::optional<std::string> Sign(EVP_PKEY* key, std::string_view bytes) {
+    std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1) return std::nullopt;
+    unsigned char signature[64];
+    size_t length = sizeof signature;
+    if (EVP_DigestSign(context.get(), signature, &length, reinterpret_cast<const unsigned char*>(bytes.data()),
+                       bytes.size()) != 1)
+        return std::nullopt;
+    return Base64(signature, length);
+}
+
+}  // namespace
+
+std::string NewPrivateKeyPem() {
+    Key key = NewKey();
+    return key ? WritePem(key.get()) : std::string();
+}
+
+std::optional<std::string> PublicKeyTextOfPem(const std::string& pem) {
+    Key key = ReadPem(pem);
+    if (!key) return std::nullopt;
+    return PublicOf(key.get());
+}
+
+std::optional<std::string> SignBytesWithPem(const std::string& pem, const std::string& bytes) {
+    Key key = ReadPem(pem);
+    if (!key) return std::nullopt;
+    return Sign(key.get(), bytes);
+}
+
+std::optional<std::string> GenerateKeyFile(const std::string& privateKeyPath) {
+    Key key = NewKey();
+    if (!key) return std::nullopt;
+    const std::string pem = WritePem(key.get());
+    const int fd = ::open(privateKeyPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return std::nullopt;
+    const bool written = ::write(fd, pem.data(), pem.size()) == static_cast<ssize_t>(pem.size());
+    if (::close(fd) != 0 || !written || pem.empty()) {
+        ::unlink(privateKeyPath.c_str());
+        return std::nullopt;
+    }
+    return PublicOf(key.get());
+}
+
+std::optional<std::string> PublicKeyText(const std::string& privateKeyPath) {
+    const std::optional<std::string> pem = ReadTextFile(privateKeyPath);
+    if (!pem) return std::nullopt;
+    return PublicKeyTextOfPem(*pem);
+}
+
+std::optional<std::string> SignFile(const std::string& privateKeyPath, const std::string& filePath) {
+    const std::optional<std::string> pem = ReadTextFile(privateKeyPath);
+    if (!pem) return std::nullopt;
+    Key key = ReadPem(*pem);
+    if (!key) return std::nullopt;
+    client::MappedFile file;
+    if (!file.Open(filePath)) return std::nullopt;
+    return Sign(key.get(), file.Bytes());
+}
+
+}  // namespace vexlo::signing
