@@ -101,11 +101,13 @@ TEST(SkinViewProcess, ScriptCallsArePrintedAndTheirEffectsShowInTheFrames) {
     TempDir scriptDir;
     const fs::path script = scriptDir.path() / "clicks.script";
     WriteFile(script,
-              "# count_btn, panel_chk, count_btn in the check box window (at 552, 16).\n"
-              "at 2500 click 600 269\n"
-              "at 2700 click 800 269\n"
-              "at 2900 click 620 273\n");
-    ViewerRun run = RunViewer({"--exit-after", "3500", VEXLO_GALLERY_ZIP},
+              "# count_btn, panel_chk, count_btn in the check box window (at 552, 16), as soon\n"
+              "# as the windows are up.\n"
+              "after frame 520x330\n"
+              "at 0 click 600 269\n"
+              "at 0 click 800 269\n"
+              "at 0 click 620 273\n");
+    ViewerRun run = RunViewer({"--exit-after", "4000", VEXLO_GALLERY_ZIP},
                               {"VEXLO_FRAMES=" + frames.path().string(), "VEXLO_HEADLESS_SCRIPT=" + script.string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0) << run.err;

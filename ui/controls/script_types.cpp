@@ -14,17 +14,20 @@ using com::Variant;
 // Check boxes and radios: whether checked, and checking them (with a repaint, no click).
 template <class T>
 std::vector<FuncDesc> CheckedMembers() {
-    auto self = [](com::IDispatch& d) -> T& { return dynamic_cast<T&>(static_cast<duObject&>(d)); };
+    // Only objects of the class carry this description; anything else answers empty.
+    auto self = [](com::IDispatch& d) { return dynamic_cast<T*>(static_cast<duObject*>(&d)); };
     std::vector<FuncDesc> m;
     m.push_back(FuncDesc{kFamilyMemberBase, u"IsChecked", {}, com::VT_BOOL,
                          [self](com::IDispatch& d, std::span<const Variant>) {
-                             return Variant::Bool(self(d).GetChecked());
+                             T* control = self(d);
+                             return Variant::Bool(control && control->GetChecked());
                          }});
     m.push_back(FuncDesc{kFamilyMemberBase + 1, u"SetChecked", {com::VT_BOOL}, com::VT_VOID,
                          [self](com::IDispatch& d, std::span<const Variant> a) {
-                             T& control = self(d);
-                             control.SetChecked(a[0].boolean());
-                             RedrawPlugin(&control, 1);
+                             if (T* control = self(d)) {
+                                 control->SetChecked(a[0].boolean());
+                                 RedrawPlugin(control, 1);
+                             }
                              return Variant();
                          }});
     return m;

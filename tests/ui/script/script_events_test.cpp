@@ -144,7 +144,9 @@ TEST_F(ScriptedSkin, SurvivesTheCallDeletingItsControlHidingTheWindowOrChangingT
         Click(*w, u"ok");
         rec.onAct = nullptr;
         EXPECT_EQ(rec.texts.empty(), !c.wentOn);
-        if (std::string(c.what) == "delete") EXPECT_EQ(w->Find(u"ok"), nullptr);
+        if (std::string(c.what) == "delete") {
+            EXPECT_EQ(w->Find(u"ok"), nullptr);
+        }
         if (std::string(c.what) == "change skin") {
             auto* now = dynamic_cast<DuktapeScriptHost*>(w->manager()->scriptHost());
             ASSERT_TRUE(now);
