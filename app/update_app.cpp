@@ -3,6 +3,7 @@
 #include "app/app_icon.h"
 #include "skin/skin_package.h"
 #include "ui/controls/register_controls.h"
+#include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
 
 namespace vexlo::app {
@@ -12,6 +13,9 @@ bool CUpdateApp::InitInstance() {
     EnableControlContainer();
     ui::RegisterButtonAndTextControls();
     ui::InitUILibrary();
+    // A skin script runs on the embedded engine; the updater's own skin has none, so no
+    // engine is created.
+    ui::UseDuktapeScriptHost();
     // The package's bytes are linked in and stay in place for the whole process. A
     // manager that failed to load is tolerated: attaching windows then does nothing.
     windowManager_ = ui::LoadSkinFromMemory(skin::kPackageBytes, static_cast<int64_t>(skin::kPackageSize));

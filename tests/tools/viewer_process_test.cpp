@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/golden.h"
 #include "platform/image/png_codec.h"
 #include "tests/tools/viewer_process.h"
 
@@ -90,6 +91,49 @@ TEST(SkinViewProcess, ScriptedClicksPrintTheirNotificationsInOrderAndFramesNameT
             return f.find(std::string("-") + window + "-") != std::string::npos;
         })) << window;
     }
+}
+
+// The gallery's script counts clicks on a button and hides a chip while a box is checked:
+// every call the viewer makes into it is printed before the host hears of the event, and
+// the window's last frame shows what the script did.
+TEST(SkinViewProcess, ScriptCallsArePrintedAndTheirEffectsShowInTheFrames) {
+    TempDir frames;
+    TempDir scriptDir;
+    const fs::path script = scriptDir.path() / "clicks.script";
+    WriteFile(script,
+              "# count_btn, panel_chk, count_btn in the check box window (at 552, 16), as soon\n"
+              "# as the windows are up.\n"
+              "after frame 520x330\n"
+              "at 0 click 600 269\n"
+              "at 0 click 800 269\n"
+              "at 0 click 620 273\n");
+    ViewerRun run = RunViewer({"--exit-after", "4000", VEXLO_GALLERY_ZIP},
+                              {"VEXLO_FRAMES=" + frames.path().string(), "VEXLO_HEADLESS_SCRIPT=" + script.string()});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> lines = run.OutLines();
+    const std::vector<std::string> expected = {
+        "script checkboxes_window_count_btn_BtnClick 1", "notify checkboxes_window count_btn 13 0 0",
+        "script checkboxes_window_panel_chk_CkClick 1",  "notify checkboxes_window panel_chk 15 1 0",
+        "script checkboxes_window_count_btn_BtnClick 1", "notify checkboxes_window count_btn 13 0 0",
+    };
+    auto at = lines.begin();
+    for (const std::string& line : expected) {
+        at = std::find(at, lines.end(), line);
+        ASSERT_NE(at, lines.end()) << "missing or out of order: " << line << "\n" << run.out;
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "script checkboxes_window_count_btn_MouseIn 0"), lines.end())
+        << "calls to functions the script does not have are printed too";
+
+    std::string last;
+    for (const std::string& f : FrameFiles(frames.path())) {
+        if (f.find("-checkboxes_window-") != std::string::npos) last = f;
+    }
+    ASSERT_FALSE(last.empty());
+    gfx::Bitmap frame;
+    ASSERT_TRUE(image::ReadPngFile((frames.path() / last).string(), frame));
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/checkboxes_window_scripted.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
 }
 
 TEST(SkinViewProcess, ExitCodesForBrokenAndUnopenablePackages) {

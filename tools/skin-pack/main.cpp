@@ -85,6 +85,27 @@ bool ShippedDescription(const std::string& source, std::string& out) {
     return true;
 }
 
+// UTF-8 text as UTF-16 little-endian with the byte-order mark.
+bool ScriptAsUtf16(const std::string& source, std::string& out) {
+    std::vector<char32_t> cps;
+    if (!DecodeUtf8(source, cps)) return false;
+    std::string bytes("\xFF\xFE", 2);
+    auto unit = [&bytes](uint32_t u) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    };
+    for (char32_t cp : cps) {
+        if (cp >= 0x10000) {
+            unit(0xD800 | ((cp - 0x10000) >> 10));
+            unit(0xDC00 | ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    out = std::move(bytes);
+    return true;
+}
+
 struct Entry {
     std::string name;
     bool deflate;
@@ -148,6 +169,11 @@ int main(int argc, char** argv) {
             Entry e{name, true, {}};
             if (!ReadFile(pictures + "/" + name, e.bytes)) {
                 std::fprintf(stderr, "skin-pack: cannot read %s/%s\n", pictures.c_str(), name.c_str());
+                return 1;
+            }
+            // The script is written as UTF-8; the package carries it as UTF-16 like the description.
+            if (name == "RedudiZU.js" && !ScriptAsUtf16(e.bytes, e.bytes)) {
+                std::fprintf(stderr, "skin-pack: cannot convert %s/%s\n", pictures.c_str(), name.c_str());
                 return 1;
             }
             entries.push_back(std::move(e));

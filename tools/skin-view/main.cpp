@@ -8,9 +8,11 @@
 #include "platform/headless/display_selection.h"
 #include "platform/win/window_api.h"
 #include "platform/win/window_system.h"
+#include "tools/skin-view/script_call_log.h"
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/register_controls.h"
+#include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
 
 namespace {
@@ -34,6 +36,13 @@ int main(int argc, char** argv) {
     win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment());
     ui::RegisterButtonAndTextControls();
     ui::InitUILibrary();
+    // Scripts run in every mode; their calls are printed except when only checking.
+    const bool printCalls = !options->check;
+    ui::SetScriptHostFactory([printCalls] {
+        skinview::LineSink sink;
+        if (printCalls) sink = [](std::string_view l) { WriteLine(stdout, l); };
+        return skinview::MakeLoggingScriptHost(ui::MakeDuktapeScriptHost(), std::move(sink));
+    });
     int code = 0;
     {
         skinview::SkinViewer viewer(*options, {[](std::string_view l) { WriteLine(stdout, l); },

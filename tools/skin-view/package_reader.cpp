@@ -62,6 +62,9 @@ PackageBytes ReadFolder(const fs::path& root) {
         if (IsConfigName(m.name)) {
             hasConfig = true;
             m.bytes = DescriptionAsUtf16(m.bytes);
+        } else if (m.name == "RedudiZU.js") {
+            // The script, like the description, may be kept as plain UTF-8 in a folder.
+            m.bytes = DescriptionAsUtf16(m.bytes);
         }
         members.push_back(std::move(m));
     }

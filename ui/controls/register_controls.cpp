@@ -3,6 +3,7 @@
 #include "ui/controls/buttons.h"
 #include "ui/controls/layout.h"
 #include "ui/controls/rich_text.h"
+#include "ui/controls/script_types.h"
 #include "ui/controls/static_text.h"
 #include "ui/core/plugin_factory.h"
 
@@ -25,6 +26,7 @@ void RegisterFamily() {
     Register<duGridLayout>(u"gridlayout");
     Register<duStaticEx>(u"staticex");
     Register<duXmlStatic>(u"xmlstatic");
+    RegisterButtonAndTextTypeInfo();
 }
 
 }  // namespace

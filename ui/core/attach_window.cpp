@@ -133,7 +133,8 @@ Window duWindowManager::GetWindowByIndex(int32_t index) const {
 
 int duWindowManager::CallScriptFunction(const char16_t* name, int32_t count, com::Variant* args) {
     if (!script_ || !name || !*name || count < 0 || (count > 0 && !args)) return 0;
-    return script_->CallScriptFunction(name, std::span<com::Variant>(args, static_cast<size_t>(count)));
+    const std::shared_ptr<ScriptHost> running = script_;
+    return running->CallScriptFunction(name, std::span<com::Variant>(args, static_cast<size_t>(count)));
 }
 
 void duWindowManager::DebugString(const char16_t* text) {

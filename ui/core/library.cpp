@@ -6,6 +6,7 @@
 #include "platform/com/type_info.h"
 #include "ui/core/plugin_factory.h"
 #include "ui/core/plugin_registry.h"
+#include "ui/core/script_objects.h"
 #include "ui/core/type_registry.h"
 
 namespace vexlo::ui {
@@ -27,6 +28,8 @@ bool InitUILibrary() {
     LibraryState& s = State();
     std::error_code ec;
     s.modulePath = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    // The module's own descriptions replace the built-in ones of the same name.
+    RegisterCoreTypeInfo();
     FillTypeRegistry(com::ModuleTypeLibrary());
     ClearLivePlugins();
     ResetPluginFactory();

@@ -132,7 +132,10 @@ ObjectPtr<duPlugin> CreatePluginByType(std::u16string_view elementName) {
     auto it = creators.find(LowerAscii(elementName));
     if (it == creators.end() || !it->second) return nullptr;
     ObjectPtr<duPlugin> plugin = it->second();
-    if (plugin) AssignTypeInfo(*plugin);
+    if (!plugin) return nullptr;
+    AssignTypeInfo(*plugin);
+    // A class without an interface of its own still offers what every control has.
+    if (!plugin->typeInfo()) plugin->SetTypeInfo(GetTypeInfoByName(u"duPlugin"));
     return plugin;
 }
 

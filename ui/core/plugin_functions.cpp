@@ -98,7 +98,7 @@ int GetVisibleRect(const duPlugin* plugin, gfx::Rect* out) {
     return 1;
 }
 
-intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t second) {
+intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t second, NotifyObjects objects) {
     WindowRecord* record = RecordOf(plugin);
     if (!record) return 0;
     DispatchScope scope;
@@ -111,19 +111,19 @@ intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t secon
         name += plugin->GetName();
         name += u'_';
         name += event.name;
-        auto arg = [](ScriptArgKind kind, int32_t value) {
+        auto arg = [](ScriptArgKind kind, int32_t value, duPlugin* object) {
             switch (kind) {
                 case ScriptArgKind::kInteger: return com::Variant::Int(value);
                 case ScriptArgKind::kObject:
-                    // A 32-bit parameter cannot carry an object's address on this target:
-                    // the script gets a null object of the right type, never a forged one.
-                    return com::Variant::Object(static_cast<com::IDispatch*>(nullptr));
+                    // The control itself, never an address made from the 32-bit field.
+                    return com::Variant::Object(
+                        static_cast<com::IDispatch*>(IsPluginValid(object) ? object : nullptr));
                 case ScriptArgKind::kNone: break;
             }
             return com::Variant();
         };
         // Automation order: the last element is the first argument.
-        com::Variant args[3] = {arg(event.second, second), arg(event.first, first),
+        com::Variant args[3] = {arg(event.second, second, objects.second), arg(event.first, first, objects.first),
                                 com::Variant::Object(static_cast<com::IDispatch*>(plugin))};
         record->windowManager->CallScriptFunction(name.c_str(), 3, args);
     }
@@ -406,7 +406,7 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin) {
     // told) never had the flag and hears of no loss.
     if (duPlugin* old = losing.get(); old && old->IsFocus()) {
         old->SetFocus(0);
-        NotifyHost(old, kNotifyKillFocus, 0, 0);
+        NotifyHost(old, kNotifyKillFocus, 0, 0, {target.get()});
         // The losing control hears of its loss even when the focus moved on meanwhile,
         // unless a newer change gave the focus back to it.
         auto stillLost = [&] { return losing.alive() && Live(record) && !old->IsFocus(); };
@@ -422,7 +422,7 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin) {
     };
     if (finishedOrGone()) return;
     plugin->SetFocus(1);
-    NotifyHost(plugin, kNotifySetFocus, 0, 0);
+    NotifyHost(plugin, kNotifySetFocus, 0, 0, {losing.get()});
     if (finishedOrGone()) return;
     plugin->OnSetFocus(losing.get());
     if (finishedOrGone()) return;

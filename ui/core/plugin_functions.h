@@ -20,9 +20,15 @@ WindowRecord* RecordOf(const duPlugin* plugin);
 int IsPluginShown(const duPlugin* plugin);
 // The control's rectangle intersected with those of all its ancestors.
 int GetVisibleRect(const duPlugin* plugin, gfx::Rect* out);
+// The controls that object-typed notification parameters stand for: the record's 32-bit
+// fields cannot carry an address, so the script receives these instead.
+struct NotifyObjects {
+    duPlugin* first = nullptr;
+    duPlugin* second = nullptr;
+};
 // Calls the script function "<window>_<control>_<event>" and then sends message 1416
 // with {code, first, second} to the host window; returns the window's answer.
-intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t second);
+intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t second, NotifyObjects objects = {});
 // Delivers an internal control message; 1 when handled.
 int DispatchPluginMessage(duPlugin* plugin, uint32_t id, uintptr_t first, intptr_t second);
 int SetPluginVisible(duPlugin* plugin, int32_t visible);

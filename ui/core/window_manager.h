@@ -107,7 +107,8 @@ private:
     ObjectPtr<duResManager> resManager_;
     bool packageMode_ = false;
     std::unique_ptr<SkinArchive> package_;
-    std::unique_ptr<ScriptHost> script_;
+    // Shared so that a call running when ChangeSkin replaces the host keeps it to the end.
+    std::shared_ptr<ScriptHost> script_;
     std::optional<std::u16string> scriptText_;
     std::map<win::Window, WindowRecord*> windows_;
 };

@@ -47,7 +47,8 @@ std::u16string StandardTheme() {
            u"</dsstyle>";
 }
 
-SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, int width, int height) {
+SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, int width, int height,
+                       std::u16string_view script) {
     InitUILibrary();
     RegisterButtonAndTextControls();
     harness_ = std::make_unique<headless::HeadlessHarness>();
@@ -61,6 +62,7 @@ SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, 
     ZipBuilder zip;
     zip.Add("config.xml", Utf16File(description));
     zip.Add("ico.png", IconPng());
+    if (!script.empty()) zip.Add("RedudiZU.js", Utf16File(script));
     package_ = zip.Finish();
     manager_ = LoadSkinFromMemory(package_.data(), static_cast<int64_t>(package_.size()));
 

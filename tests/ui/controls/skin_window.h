@@ -26,12 +26,15 @@ struct Notification {
 
 class SkinWindow {
 public:
-    // `theme` goes inside <theme>, `controls` inside <duwindow name="w" ...>.
-    SkinWindow(std::u16string_view theme, std::u16string_view controls, int width = 200, int height = 100);
+    // `theme` goes inside <theme>, `controls` inside <duwindow name="w" ...>; a `script`
+    // becomes the package's RedudiZU.js.
+    SkinWindow(std::u16string_view theme, std::u16string_view controls, int width = 200, int height = 100,
+               std::u16string_view script = {});
     ~SkinWindow();
 
     bool ok() const { return attached_; }
     win::Window host() const { return host_; }
+    duWindowManager* manager() const { return manager_.get(); }
     headless::HeadlessHarness& harness() { return *harness_; }
     duPlugin* Find(std::u16string_view name) const;
     template <class T>

@@ -1,0 +1,163 @@
+// Scripts at work in a skin window: event functions called from notifications, library
+// objects reached through their type information, and a window that survives whatever
+// the script does during the call.
+#include <gtest/gtest.h>
+
+#include "platform/win/window_api.h"
+#include "tests/ui/controls/skin_window.h"
+#include "tests/ui/script/script_test_objects.h"
+#include "ui/controls/buttons.h"
+#include "ui/core/duktape_script_host.h"
+#include "ui/core/plugin_functions.h"
+#include "ui/core/window_record.h"
+
+namespace vexlo::ui::testing {
+namespace {
+
+constexpr std::u16string_view kControls =
+    u"<button name=\"ok\" style=\"box\" left=\"10\" top=\"10\" width=\"60\" height=\"20\" text=\"OK\"/>"
+    u"<checkbox name=\"ck\" style=\"box\" left=\"80\" top=\"10\" width=\"60\" height=\"20\"/>"
+    u"<static name=\"label\" style=\"box\" left=\"10\" top=\"40\" width=\"120\" height=\"20\" text=\"idle\"/>"
+    u"<layout name=\"panel\" style=\"box\" left=\"10\" top=\"70\" width=\"120\" height=\"20\">"
+    u"<static name=\"inner\" style=\"box\" width=\"20\" height=\"10\" text=\"in\"/></layout>";
+
+// Skins loaded while it lives run their scripts on the engine, timed on a stepping clock.
+class ScriptedSkin : public ::testing::Test {
+protected:
+    ScriptedSkin() {
+        ScriptHostOptions options;
+        options.clock = [this] { return clock.Read(); };
+        UseDuktapeScriptHost(options);
+    }
+    ~ScriptedSkin() override { SetScriptHostFactory(nullptr); }
+
+    // The window with `script`; the recorder is added as "rec".
+    std::unique_ptr<SkinWindow> Open(std::u16string_view script) {
+        auto w = std::make_unique<SkinWindow>(StandardTheme(), kControls, 200, 100, script);
+        EXPECT_TRUE(w->ok());
+        if (ScriptHost* host = w->manager()->scriptHost(); host && !script.empty()) {
+            EXPECT_EQ(host->AddScriptItem(&rec, u"rec"), 1);
+        }
+        return w;
+    }
+    static void Click(SkinWindow& w, std::u16string_view name) {
+        duPlugin* p = w.Find(name);
+        ASSERT_TRUE(p);
+        w.MouseIn(p);
+        w.MouseDown(p);
+        w.MouseUp(p);
+    }
+
+    SteppingClock clock;
+    Recorder rec;
+};
+
+TEST_F(ScriptedSkin, ASkinWithoutScriptHasNoEngineAndAnswersZero) {
+    auto w = Open(u"");
+    auto* host = dynamic_cast<DuktapeScriptHost*>(w->manager()->scriptHost());
+    ASSERT_TRUE(host);
+    EXPECT_FALSE(host->hasEngine());
+    EXPECT_EQ(host->memoryInUse(), 0u);
+    EXPECT_EQ(w->manager()->CallScriptFunction(u"w_ok_BtnClick", 0, nullptr), 0);
+    Click(*w, u"ok");
+    EXPECT_EQ(w->notifications, (std::vector<Notification>{{u"ok", 13, 0, 0}}));
+}
+
+TEST_F(ScriptedSkin, EventFunctionsReadAndChangeControlsThroughTheLibrary) {
+    auto w = Open(
+        u"var clicks = 0;"
+        u"function w_ok_BtnClick(btn, a, b) {"
+        u"  btn.SetText('done ' + (++clicks));"
+        u"  winManager.FindPlugin('w', 'label').SetText(btn.GetName() + ' ' + typeof a + ' ' + typeof b + ' '"
+        u"    + btn.GetParent().GetName() + ' ' + GetWindow('w').GetChild('inner').GetText());"
+        u"}"
+        u"function w_ck_CkClick(ck, checked, unused) {"
+        u"  var panel = FindPlugin('w', 'panel');"
+        u"  panel.SetVisible(!ck.IsChecked());"
+        u"  rec.Record(checked + ' ' + ck.IsChecked() + ' ' + panel.IsVisible() + ' ' + typeof unused);"
+        u"}");
+    Click(*w, u"ok");
+    EXPECT_EQ(std::u16string(w->Find(u"ok")->GetText()), u"done 1");
+    EXPECT_EQ(std::u16string(w->Find(u"label")->GetText()), u"ok undefined undefined w in");
+    EXPECT_EQ(w->notifications, (std::vector<Notification>{{u"ok", 13, 0, 0}})) << "the host is told after the script";
+
+    Click(*w, u"ck");
+    EXPECT_EQ(w->Find(u"panel")->IsVisible(), 0);
+    Click(*w, u"ck");
+    EXPECT_EQ(w->Find(u"panel")->IsVisible(), 1);
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"1 true false undefined", u"0 false true undefined"}));
+}
+
+TEST_F(ScriptedSkin, ScriptsCheckBoxesAndSeeWrongArgumentCounts) {
+    auto w = Open(
+        u"function w_ok_BtnClick(btn) {"
+        u"  var ck = FindPlugin('w', 'ck');"
+        u"  ck.SetChecked(true);"
+        u"  try { ck.SetChecked(); } catch (e) { rec.Record('' + e.number); }"
+        u"  try { btn.GetText(1); } catch (e) { rec.Record('' + e.number); }"
+        u"  rec.Record('' + ck.IsChecked());"
+        u"}");
+    Click(*w, u"ok");
+    EXPECT_TRUE(w->FindAs<duCheckBox>(u"ck")->GetChecked());
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"-2147352562", u"-2147352562", u"true"}));
+}
+
+TEST_F(ScriptedSkin, FocusEventsHandTheOtherControlAsAnObject) {
+    auto w = Open(u"function w_ok_KillFocus(ctl, gaining) { rec.Record(ctl.GetName() + '->' + gaining.GetName()); }"
+                  u"function w_ck_SetFocus(ctl, losing) { rec.Record(ctl.GetName() + '<-' + losing.GetName()); }");
+    WindowRecord* record = GetWindowRecord(w->host());
+    SetFocusPlugin(record, w->Find(u"ok"));
+    SetFocusPlugin(record, w->Find(u"ck"));
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"ok->ck", u"ck<-ok"}));
+}
+
+TEST_F(ScriptedSkin, AnEndlessEventFunctionIsStoppedAndTheWindowGoesOn) {
+    auto w = Open(u"function w_ok_BtnClick() { for (;;) {} }"
+                  u"function w_ck_CkClick(ck) { ck.SetText('still here'); }");
+    const auto start = clock.now;
+    Click(*w, u"ok");
+    EXPECT_GE(clock.now - start, ScriptLimits{}.callTimeout);
+    EXPECT_EQ(w->notifications, (std::vector<Notification>{{u"ok", 13, 0, 0}}));
+    Click(*w, u"ck");
+    EXPECT_EQ(std::u16string(w->Find(u"ck")->GetText()), u"still here");
+}
+
+// What a host may do while a script function runs; the function goes on where it can.
+TEST_F(ScriptedSkin, SurvivesTheCallDeletingItsControlHidingTheWindowOrChangingTheSkin) {
+    constexpr std::u16string_view kScript = u"function w_ok_BtnClick(btn) { rec.Act(); btn.SetText('after'); rec.Record('went on'); }";
+    struct Case {
+        const char* what;
+        std::function<void(SkinWindow&)> act;
+        bool wentOn;
+    };
+    const Case cases[] = {
+        {"delete", [](SkinWindow& w) { DeletePlugin(w.Find(u"ok")); }, false},
+        {"hide", [](SkinWindow& w) { w.manager()->ShowSkinWindow(w.host(), win::SW_HIDE); }, true},
+        {"change skin", [](SkinWindow& w) { EXPECT_EQ(w.manager()->ChangeSkin(u"/"), 1); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.texts.clear();
+        auto w = Open(kScript);
+        ScriptHost* before = w->manager()->scriptHost();
+        rec.onAct = [&] { c.act(*w); };
+        Click(*w, u"ok");
+        rec.onAct = nullptr;
+        EXPECT_EQ(rec.texts.empty(), !c.wentOn);
+        if (std::string(c.what) == "delete") {
+            EXPECT_EQ(w->Find(u"ok"), nullptr);
+        }
+        if (std::string(c.what) == "change skin") {
+            auto* now = dynamic_cast<DuktapeScriptHost*>(w->manager()->scriptHost());
+            ASSERT_TRUE(now);
+            EXPECT_NE(now, before);
+            EXPECT_TRUE(now->hasEngine());
+            // The new script answers events; the recorder belonged to the old one.
+            Click(*w, u"ok");
+            EXPECT_EQ(std::u16string(w->Find(u"ok")->GetText()), u"OK");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexlo::ui::testing
