@@ -46,7 +46,7 @@ void BM_ProgressUpdateToFrame(benchmark::State& state) {
         manager = vexlo::ui::LoadSkinFromMemory(vexlo::skin::kPackageBytes,
                                                 static_cast<int64_t>(vexlo::skin::kPackageSize));
         vexlo::app::RegisterAppIcon(manager.get());
-        record.version = u"3";
+        record.version = vexlo::platform::AsciiToWide("3");
         record.downloadUrl = vexlo::platform::AsciiToWide(service.BaseUrl() + "/files/setup.exe");
         record.localPath = (root / "data" / "setup.exe").u16string();
         dialog = std::make_unique<vexlo::app::CUpdateDlg>(record, manager.get());
