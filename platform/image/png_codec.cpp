@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -75,11 +76,18 @@ bool EncodePng(const gfx::Bitmap& bitmap, std::string& out) {
 bool WritePngFile(const gfx::Bitmap& bitmap, const std::string& utf8Path) {
     std::string encoded;
     if (!EncodePng(bitmap, encoded)) return false;
-    std::ofstream file(utf8Path, std::ios::binary | std::ios::trunc);
+    // Written aside and renamed, so whoever watches the folder (a test waiting for the next
+    // frame, an author's picture viewer) never reads half a picture.
+    const std::string partPath = utf8Path + ".part";
+    std::ofstream file(partPath, std::ios::binary | std::ios::trunc);
     if (!file) return false;
     file.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
     file.close();
-    return static_cast<bool>(file);
+    if (!file || std::rename(partPath.c_str(), utf8Path.c_str()) != 0) {
+        std::remove(partPath.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool ReadPngFile(const std::string& utf8Path, gfx::Bitmap& out, const DecodeLimits& limits) {

@@ -41,7 +41,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
 std::vector<std::string> FrameFiles(const fs::path& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& f : fs::directory_iterator(dir, ec)) names.push_back(f.path().filename().string());
+    for (const auto& f : fs::directory_iterator(dir, ec)) {
+        if (f.path().extension() == ".png") names.push_back(f.path().filename().string());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
