@@ -61,6 +61,9 @@ inline constexpr uint32_t WM_CHAR = 0x0102;
 inline constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 inline constexpr uint32_t WM_SYSKEYUP = 0x0105;
 inline constexpr uint32_t WM_SYSCHAR = 0x0106;
+// A character as a code point (not UTF-16); UNICODE_NOCHAR asks whether it is understood.
+inline constexpr uint32_t WM_UNICHAR = 0x0109;
+inline constexpr uintptr_t UNICODE_NOCHAR = 0xFFFF;
 inline constexpr uint32_t WM_KEYLAST = 0x0109;
 inline constexpr uint32_t WM_INITDIALOG = 0x0110;
 inline constexpr uint32_t WM_COMMAND = 0x0111;
@@ -88,6 +91,11 @@ inline constexpr uint32_t WM_ENTERSIZEMOVE = 0x0231;
 inline constexpr uint32_t WM_EXITSIZEMOVE = 0x0232;
 inline constexpr uint32_t WM_MOUSEHOVER = 0x02A1;
 inline constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
+// Clipboard requests a window's text field answers.
+inline constexpr uint32_t WM_CUT = 0x0300;
+inline constexpr uint32_t WM_COPY = 0x0301;
+inline constexpr uint32_t WM_PASTE = 0x0302;
+inline constexpr uint32_t WM_CLEAR = 0x0303;
 inline constexpr uint32_t WM_PRINTCLIENT = 0x0318;
 inline constexpr uint32_t WM_USER = 0x0400;
 inline constexpr uint32_t WM_APP = 0x8000;

@@ -1,0 +1,601 @@
+#include "ui/controls/edit.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/gfx/color.h"
+#include "platform/gfx/draw_context.h"
+#include "platform/text/text_format.h"
+#include "platform/text/text_layout.h"
+#include "platform/win/keys.h"
+#include "platform/win/messages.h"
+#include "platform/win/styles.h"
+#include "platform/win/window_api.h"
+#include "ui/controls/control_services.h"
+#include "ui/core/font_resource.h"
+#include "ui/core/notification.h"
+#include "ui/core/plugin_functions.h"
+#include "ui/core/property_group.h"
+#include "ui/core/state.h"
+#include "ui/core/style_group.h"
+#include "ui/core/window_record.h"
+
+namespace vexlo::ui {
+namespace {
+
+bool KeyHeld(uint32_t key) { return win::GetKeyState(static_cast<int>(key)) < 0; }
+
+bool IsNumberCharacter(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'-'; }
+
+// Bit 29 of a key message's second parameter: Alt was down.
+constexpr intptr_t kAltDownFlag = intptr_t{1} << 29;
+// Code points a surrogate pair is typed for (larger ones are ignored).
+constexpr uint32_t kFirstPairCodePoint = 0x10000;
+constexpr uint32_t kLastTypedCodePoint = 0xFFFFF;
+
+int16_t AsCoordinate(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+
+}  // namespace
+
+duEdit::~duEdit() { controls::RemoveHook(this); }
+
+const char16_t* duEdit::GetText() const { return created_ ? model_.text().c_str() : duPlugin::GetText(); }
+
+// ---- Font, text area and measuring ----
+
+void duEdit::ApplyFont(text::FontPtr font, bool redraw) {
+    font_ = font ? std::move(font) : text::Font::DefaultGui();
+    lineHeight_ = font_->metrics().height;
+    averageWidth_ = font_->metrics().averageCharWidth;
+    ComputeTextArea();
+    SetMarginsFromFont();
+    Remeasure();
+    if (redraw) RedrawNow();
+    if (focused_) RecreateCaret();
+}
+
+void duEdit::ComputeTextArea() {
+    gfx::Rect r;
+    GetRect(&r);
+    gfx::Rect area{0, 0, r.width(), r.height()};
+    area.left += leftMargin_;
+    area.right -= rightMargin_;
+    area.right = std::max(area.right, area.left + averageWidth_);
+    area.bottom = std::min(area.top + lineHeight_, r.height());
+    area.top += topBorder_;
+    area.right -= rightBorder_;
+    area.bottom += topBorder_;
+    area.left += leftBorder_;
+    textArea_ = area;
+    MoveCaretToSelectionEnd();
+}
+
+void duEdit::SetMarginsFromFont() {
+    if (!font_) return;
+    if (font_->metrics().scalable) {
+        const int margin = averageWidth_ / 2;
+        gfx::Rect r;
+        GetRect(&r);
+        const int probe = text::MeasureLine(*font_, u"'**'").width;
+        if (r.width() >= probe + 2 * margin) leftMargin_ = rightMargin_ = margin;
+    } else {
+        leftMargin_ = rightMargin_ = 0;
+    }
+    ComputeTextArea();
+}
+
+void duEdit::Remeasure() {
+    const std::u16string& text = model_.text();
+    shown_ = password_ ? MaskedText(text.size(), kPasswordChar) : text;
+    advances_.assign(shown_.size() + 1, 0);
+    int64_t width = 0;
+    for (size_t i = 0; i < shown_.size(); ++i) {
+        const char16_t c = shown_[i];
+        const bool pairStart = c >= 0xD800 && c <= 0xDBFF && i + 1 < shown_.size() && shown_[i + 1] >= 0xDC00 &&
+                               shown_[i + 1] <= 0xDFFF;
+        if (pairStart) {
+            // The pair's width counts once it is complete; between its halves is no boundary to draw.
+            advances_[i + 1] = width;
+            width += font_ ? font_->Advance(0x10000 + ((char32_t(c) - 0xD800) << 10) + (shown_[i + 1] - 0xDC00)) : 0;
+            advances_[i + 2] = width;
+            ++i;
+            continue;
+        }
+        width += font_ ? font_->Advance(c) : 0;
+        advances_[i + 1] = width;
+    }
+    offset_ = std::min(offset_, shown_.size());
+}
+
+// ---- Positions ----
+
+gfx::Point duEdit::PosFromChar(int32_t index) const {
+    const size_t i = index < 0 ? model_.length() : std::min(static_cast<size_t>(index), model_.length());
+    const int64_t x = textArea_.left + advances_[i] - advances_[offset_];
+    return {AsCoordinate(x), AsCoordinate(textArea_.top)};
+}
+
+int32_t duEdit::CharFromPos(int32_t x, int32_t) const {
+    if (x == textArea_.left) return static_cast<int32_t>(offset_);
+    const int64_t rel = int64_t{x} - textArea_.left;
+    const int64_t base = advances_[offset_];
+    // Boundaries after the offset for points right of the edge, before it otherwise.
+    const auto first = rel >= 0 ? advances_.begin() + static_cast<ptrdiff_t>(offset_) : advances_.begin();
+    const auto last = rel >= 0 ? advances_.end() : advances_.begin() + static_cast<ptrdiff_t>(offset_) + 1;
+    const auto right = std::upper_bound(first, last, base + rel);
+    if (right == first) return static_cast<int32_t>(first - advances_.begin());
+    if (right == last) return static_cast<int32_t>(last - advances_.begin() - 1);
+    const auto left = right - 1;
+    const int64_t toLeft = base + rel - *left;
+    const int64_t toRight = *right - (base + rel);
+    return static_cast<int32_t>((toLeft + 1 < toRight ? left : right) - advances_.begin());
+}
+
+uint32_t duEdit::GetSel() const {
+    return static_cast<uint32_t>(model_.selectionLow() & 0xFFFF) |
+           static_cast<uint32_t>((model_.selectionHigh() & 0xFFFF) << 16);
+}
+
+// ---- Selection, scrolling, caret ----
+
+void duEdit::SetSelection(int32_t start, int32_t end) {
+    model_.SetSelection(start, end);
+    if (focused_) MoveCaretToSelectionEnd();
+    RedrawNow();
+}
+
+void duEdit::ScrollCaretIntoView() {
+    const int64_t third = textArea_.width() / 3;
+    const size_t end = model_.selectionEnd();
+    const auto xOf = [this](size_t i) { return int64_t{textArea_.left} + advances_[i] - advances_[offset_]; };
+    const size_t before = offset_;
+    if (xOf(end) < textArea_.left) {
+        while (offset_ > 0 && xOf(end) < textArea_.left + third) --offset_;
+    } else if (xOf(end) > textArea_.right) {
+        while (offset_ < model_.length() && xOf(end) > textArea_.right - third && xOf(model_.length()) > textArea_.right)
+            ++offset_;
+    }
+    if (offset_ != before) RedrawNow();
+    if (focused_) MoveCaretToSelectionEnd();
+}
+
+void duEdit::MoveCaretToSelectionEnd() {
+    if (!focused_) return;
+    WindowRecord* record = RecordOf(this);
+    if (!record) return;
+    gfx::Rect r;
+    GetRect(&r);
+    const gfx::Point p = PosFromChar(static_cast<int32_t>(model_.selectionEnd()));
+    record->SetCaretPos(r.left + p.x, r.top + p.y);
+}
+
+void duEdit::RecreateCaret() {
+    WindowRecord* record = RecordOf(this);
+    if (!record) return;
+    record->CreateCaret(lineHeight_);
+    MoveCaretToSelectionEnd();
+    record->ShowCaret();
+}
+
+void duEdit::RedrawNow() {
+    if (!redrawEnabled_) return;
+    WindowRecord* record = focused_ && caretShown_ ? RecordOf(this) : nullptr;
+    if (record) record->HideCaret();
+    controls::Redraw(this, true);
+    if (record && controls::IsAlive(this)) record->ShowCaret();
+}
+
+// ---- Changing the text ----
+
+bool duEdit::Replace(std::u16string_view text, bool canUndo, bool honourLimit) {
+    if (!model_.ReplaceSelection(text, canUndo, honourLimit)) return false;
+    Remeasure();
+    if (focused_) MoveCaretToSelectionEnd();
+    RedrawNow();
+    ScrollCaretIntoView();
+    controls::Notify(this, kNotifyEditChange, 0, 0);
+    return true;
+}
+
+void duEdit::ReplaceSel(const char16_t* text, bool canUndo) { Replace(text ? text : u"", canUndo, true); }
+
+void duEdit::SetText(const char16_t* text) {
+    if (!created_) {
+        duPlugin::SetText(text);  // the attribute, read again when the control is created
+        return;
+    }
+    redrawEnabled_ = false;
+    model_.SetSelection(0, static_cast<int64_t>(model_.length()));
+    Replace(text ? text : u"", false, false);
+    if (!controls::IsAlive(this)) return;
+    offset_ = 0;
+    model_.SetSelection(0, 0);
+    controls::Notify(this, kNotifyEditChange, 0, 0);
+    if (!controls::IsAlive(this)) return;
+    ScrollCaretIntoView();
+    redrawEnabled_ = true;
+    if (focused_) MoveCaretToSelectionEnd();
+    RedrawNow();
+}
+
+void duEdit::Undo() {
+    if (readOnly_) return;
+    const bool replaced = model_.Undo();
+    if (replaced) {
+        Remeasure();
+        if (focused_) MoveCaretToSelectionEnd();
+        RedrawNow();
+        ScrollCaretIntoView();
+        controls::Notify(this, kNotifyEditChange, 0, 0);
+        if (!controls::IsAlive(this)) return;
+    }
+    if (focused_) MoveCaretToSelectionEnd();
+    RedrawNow();
+    controls::Notify(this, kNotifyEditChange, 0, 0);
+    if (!controls::IsAlive(this)) return;
+    ScrollCaretIntoView();
+}
+
+// ---- Clipboard ----
+
+void duEdit::Copy() {
+    // Copying would hand the hidden characters of a password field to any program.
+    if (!model_.hasSelection() || password_) return;
+    win::SetClipboardText(model_.selectedText());
+}
+
+void duEdit::Paste() {
+    if (readOnly_) return;
+    const std::optional<std::u16string> clip = win::GetClipboardText();
+    if (!clip) {
+        if (password_) Replace(u"", true, true);
+        return;
+    }
+    Replace(SingleLineText(*clip), true, true);
+}
+
+void duEdit::Clear() {
+    if (readOnly_) return;
+    Replace(u"", true, true);
+}
+
+void duEdit::Cut() {
+    Copy();
+    if (controls::IsAlive(this)) Clear();
+}
+
+// ---- Keys and characters ----
+
+void duEdit::MoveSelectionEnd(size_t end, bool extend) {
+    const auto e = static_cast<int32_t>(end);
+    SetSelection(extend ? static_cast<int32_t>(model_.selectionStart()) : e, e);
+    ScrollCaretIntoView();
+}
+
+void duEdit::DeleteKey(bool shift, bool ctrl) {
+    if (readOnly_ || (shift && ctrl)) return;
+    if (model_.hasSelection()) {
+        if (shift) Cut();
+        else Clear();
+        return;
+    }
+    const size_t caret = model_.selectionEnd();
+    model_.SetSelection(static_cast<int64_t>(caret), static_cast<int64_t>(caret));
+    if (shift) model_.SetSelection(static_cast<int64_t>(caret), caret > 0 ? static_cast<int64_t>(caret - 1) : 0);
+    else if (ctrl) model_.SetSelection(static_cast<int64_t>(caret), static_cast<int64_t>(model_.length()));
+    else model_.SetSelection(static_cast<int64_t>(caret), static_cast<int64_t>(std::min(caret + 1, model_.length())));
+    Clear();
+    if (controls::IsAlive(this)) ScrollCaretIntoView();
+}
+
+void duEdit::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+    if (KeyHeld(win::VK_MENU)) return;
+    const bool shift = KeyHeld(win::VK_SHIFT);
+    const bool ctrl = KeyHeld(win::VK_CONTROL);
+    const size_t end = model_.selectionEnd();
+    const size_t length = model_.length();
+    switch (key) {
+        case win::VK_HOME: MoveSelectionEnd(0, shift); break;
+        case win::VK_END: MoveSelectionEnd(length, shift); break;
+        case win::VK_LEFT: MoveSelectionEnd(ctrl ? model_.WordLeft(end) : (end > 0 ? end - 1 : 0), shift); break;
+        case win::VK_RIGHT:
+            if (ctrl) MoveSelectionEnd(end < length ? model_.WordRight(end + 1) : end, shift);
+            else MoveSelectionEnd(std::min(end + 1, length), shift);
+            break;
+        case win::VK_INSERT:
+            if (shift) Paste();
+            else if (ctrl) Copy();
+            break;
+        case win::VK_DELETE: DeleteKey(shift, ctrl); break;
+        default: break;
+    }
+}
+
+void duEdit::HandleCharacter(char16_t c) {
+    switch (c) {
+        case 3:
+            if (!password_) Copy();
+            return;
+        case 8:
+            if (readOnly_ || KeyHeld(win::VK_CONTROL)) return;
+            if (!model_.hasSelection()) {
+                const size_t caret = model_.selectionEnd();
+                model_.SetSelection(static_cast<int64_t>(caret), caret > 0 ? static_cast<int64_t>(caret - 1) : 0);
+            }
+            Clear();
+            return;
+        case 22:
+            if (!readOnly_) Paste();
+            return;
+        case 24:
+            if (!readOnly_ && !password_) Cut();
+            return;
+        case 26:
+            if (!readOnly_) Undo();
+            return;
+        default: break;
+    }
+    if (readOnly_ || c < 32 || c == 127) return;
+    if (number_ && !IsNumberCharacter(c)) return;
+    Replace(std::u16string_view(&c, 1), true, true);
+}
+
+void duEdit::HandleFocusedMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case win::WM_CHAR: HandleCharacter(static_cast<char16_t>(wParam)); break;
+        case win::WM_SYSKEYDOWN:
+            if (wParam == win::VK_BACK && (lParam & kAltDownFlag) && model_.CanUndo()) Undo();
+            break;
+        case win::WM_UNICHAR: {
+            const auto code = static_cast<uint32_t>(wParam);
+            if (code < kFirstPairCodePoint) {
+                HandleCharacter(static_cast<char16_t>(code));
+            } else if (code <= kLastTypedCodePoint && !readOnly_ && !number_) {
+                const uint32_t v = code - kFirstPairCodePoint;
+                const char16_t pair[2] = {static_cast<char16_t>(0xD800 + (v >> 10)),
+                                          static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+                Replace(std::u16string_view(pair, 2), true, true);
+            }
+            break;
+        }
+        case win::WM_CUT: Cut(); break;
+        case win::WM_COPY: Copy(); break;
+        case win::WM_PASTE: Paste(); break;
+        case win::WM_CLEAR: Clear(); break;
+        default: break;
+    }
+}
+
+intptr_t duEdit::OnWndProc(win::Window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == win::WM_MOUSEMOVE) {
+        gfx::Rect r;
+        GetRect(&r);
+        const int x = win::SignedLowWord(lParam);
+        const int y = win::SignedHighWord(lParam);
+        const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        if (inside != hover_) {
+            hover_ = inside;
+            SetState(inside ? kStateOver : kStateNormal);
+            controls::Redraw(this, true);
+            if (!controls::IsAlive(this)) return 0;
+        }
+    }
+    WindowRecord* record = RecordOf(this);
+    if (!record || !record->focus.Is(this)) return 0;
+    if (message == win::WM_UNICHAR && wParam == win::UNICODE_NOCHAR) return 1;
+    if (message == win::WM_GETTEXTLENGTH) return static_cast<intptr_t>(model_.length());
+    HandleFocusedMessage(message, wParam, lParam);
+    return 0;
+}
+
+// ---- Mouse ----
+
+gfx::Point duEdit::ToControl(int32_t x, int32_t y) const {
+    gfx::Rect r;
+    GetRect(&r);
+    return {x - r.left, y - r.top};
+}
+
+gfx::Point duEdit::ClampToTextArea(gfx::Point p) const {
+    return {std::clamp(p.x, textArea_.left, std::max(textArea_.left, textArea_.right - 1)),
+            std::clamp(p.y, textArea_.top, std::max(textArea_.top, textArea_.bottom - 1))};
+}
+
+void duEdit::StartDrag() {
+    capturing_ = true;
+    SetPluginCapture(this);
+    ScrollCaretIntoView();
+    dragX_ = dragY_ = 0;
+    controls::StartTimer(this, timerId_, kDragPeriodMs);
+}
+
+void duEdit::OnMouseLDown(int32_t x, int32_t y) {
+    capturing_ = true;
+    SetPluginCapture(this);
+    const gfx::Point p = ClampToTextArea(ToControl(x, y));
+    const int32_t at = CharFromPos(p.x, p.y);
+    SetSelection(at, at);
+    if (!controls::IsAlive(this)) return;
+    StartDrag();
+    if (focused_) RecreateCaret();
+    else win::SetFocus(GetHwnd());
+}
+
+void duEdit::OnMouseMove(int32_t x, int32_t y) {
+    if (!capturing_ || GetCapturePlugin(this) != this) return;
+    const gfx::Point p = ToControl(x, y);
+    const gfx::Point c = ClampToTextArea(p);
+    dragX_ = p.x < c.x ? -1 : (p.x > c.x ? 1 : 0);
+    dragY_ = p.y < c.y ? -1 : (p.y > c.y ? 1 : 0);
+    SetSelection(static_cast<int32_t>(model_.selectionStart()), CharFromPos(c.x, c.y));
+}
+
+void duEdit::OnTimer(uint32_t id) {
+    if (id != timerId_ || dragX_ == 0) return;
+    const size_t end = model_.selectionEnd();
+    const size_t next = dragX_ < 0 ? (end > 0 ? end - 1 : 0) : std::min(end + 1, model_.length());
+    SetSelection(static_cast<int32_t>(model_.selectionStart()), static_cast<int32_t>(next));
+    if (controls::IsAlive(this)) ScrollCaretIntoView();
+}
+
+void duEdit::OnMouseLUp(int32_t, int32_t) {
+    if (!capturing_) return;
+    controls::StopTimer(this, timerId_);
+    if (GetCapturePlugin(this) == this) ReleasePluginCapture(this);
+    capturing_ = false;
+}
+
+void duEdit::OnMouseDbClick(int32_t, int32_t) {
+    const size_t caret = model_.selectionEnd();
+    SetSelection(static_cast<int32_t>(model_.WordLeft(caret)), static_cast<int32_t>(model_.WordRight(caret)));
+    if (!controls::IsAlive(this)) return;
+    StartDrag();
+}
+
+void duEdit::OnMouseRDown(int32_t, int32_t) {
+    if (focused_) RecreateCaret();
+    else win::SetFocus(GetHwnd());
+}
+
+int duEdit::OnSetCursor() {
+    gfx::Point p;
+    win::GetCursorPos(&p);
+    win::ScreenToClient(GetHwnd(), &p);
+    const gfx::Point local = ToControl(p.x, p.y);
+    const bool inText = local.x >= textArea_.left && local.x < textArea_.right && local.y >= textArea_.top &&
+                        local.y < textArea_.bottom;
+    win::SetCursor(win::LoadCursor(0, inText ? win::IDC_IBEAM : win::IDC_ARROW));
+    return 1;
+}
+
+// ---- Focus ----
+
+int duEdit::OnSetFocus(duPlugin*) {
+    focused_ = caretShown_ = true;
+    WindowRecord* record = RecordOf(this);
+    if (!record) return 0;
+    record->CreateCaret(lineHeight_);
+    MoveCaretToSelectionEnd();
+    record->ShowCaret();
+    return 0;
+}
+
+int duEdit::OnKillFocus(duPlugin*) {
+    focused_ = false;
+    if (WindowRecord* record = RecordOf(this)) record->DestroyCaret();
+    if (model_.hasSelection()) controls::Redraw(this, true);
+    caretShown_ = false;
+    return 0;
+}
+
+// ---- Attributes and creation ----
+
+void duEdit::SetPassword(bool v) {
+    password_ = v;
+    Remeasure();
+}
+
+void duEdit::SetFont(const char16_t* name) {
+    if (name) fontName_.Set(name);
+    else fontName_.Clear();
+    if (duFont* font = controls::FontNamed(*this, fontName_.view())) ApplyFont(font->GetHFont(), true);
+}
+
+void duEdit::Resize(const gfx::Rect* parent) {
+    duPlugin::Resize(parent);
+    ComputeTextArea();
+}
+
+void duEdit::RegisterControlProperty() {
+    duPropertyGroup* group = propertyGroup();
+    if (!group) return;
+    group->AddProperty(kPropertyInt, 0, u"leftborder", &leftBorder_);
+    group->AddProperty(kPropertyInt, 0, u"topborder", &topBorder_);
+    group->AddProperty(kPropertyInt, 0, u"rightborder", &rightBorder_);
+    group->AddProperty(kPropertyInt, 0, u"bottomborder", &bottomBorder_);
+    group->AddProperty(kPropertyFont, 0, u"font", TextField(fontName_));
+    group->AddProperty(kPropertyColor, 0, u"textcolor", &textColor_);
+    group->AddProperty(kPropertyColor, 0, u"selectcolor", &selectColor_);
+    group->AddProperty(kPropertyColor, 0, u"selecttextcolor", &selectTextColor_);
+    group->AddProperty(kPropertyBool, 0, u"readonly", &readOnly_);
+    group->AddProperty(kPropertyBool, 0, u"password", &password_);
+    group->AddProperty(kPropertyBool, 0, u"number", &number_);
+}
+
+void duEdit::OnCreate() {
+    SetCached(1);
+    timerId_ = controls::TakeTimerId();
+    controls::AddHook(this);
+    const duFont* font = controls::FontNamed(*this, fontName_.view());
+    ApplyFont(font ? font->GetHFont() : nullptr, false);
+    model_.ClearUndo();
+    ComputeTextArea();
+    created_ = true;
+    const std::u16string initial = duPlugin::GetText();
+    if (initial.empty()) return;
+    Replace(initial, false, false);
+    if (!controls::IsAlive(this)) return;
+    SetSelection(0, 0);
+    ScrollCaretIntoView();
+}
+
+// ---- Painting ----
+
+void duEdit::DrawRun(gfx::DrawContext& dc, size_t from, size_t to, int64_t x0, bool selected) const {
+    if (from >= to || lineHeight_ <= 0) return;
+    // Only the characters over the text area are drawn (with a character's slack for
+    // overhanging glyphs): a long text does not make a picture of its whole width.
+    const int64_t slack = std::max(averageWidth_, lineHeight_);
+    const auto begin = advances_.begin();
+    size_t first = static_cast<size_t>(
+        std::upper_bound(begin + static_cast<ptrdiff_t>(from), begin + static_cast<ptrdiff_t>(to) + 1,
+                         textArea_.left - slack - x0) - begin);
+    first = first > from ? first - 1 : from;
+    size_t last = static_cast<size_t>(
+        std::lower_bound(begin + static_cast<ptrdiff_t>(first), begin + static_cast<ptrdiff_t>(to) + 1,
+                         textArea_.right + slack - x0) - begin);
+    last = std::min(last, to);
+    const int64_t width = advances_[last] - advances_[first];
+    if (last <= first || width <= 0 || width > std::numeric_limits<int16_t>::max()) return;
+
+    gfx::Bitmap run(static_cast<int>(width), lineHeight_);
+    const uint32_t start = selected ? gfx::OpaquePixel(selectColor_) : 0xFFFFFFFFu;
+    std::fill(run.data(), run.data() + static_cast<size_t>(run.width()) * run.height(), start);
+    {
+        gfx::DrawContext rdc(run);
+        rdc.SelectFont(font_);
+        rdc.SetTextColor(selected ? selectTextColor_ : textColor_);
+        gfx::Rect box{0, 0, run.width(), run.height()};
+        rdc.DrawText(std::u16string_view(shown_).substr(first, last - first), box,
+                     text::DT_SINGLELINE | text::DT_NOPREFIX | text::DT_NOCLIP);
+    }
+    uint32_t* px = run.data();
+    for (size_t i = 0, n = static_cast<size_t>(run.width()) * run.height(); i < n; ++i) {
+        if (!selected && px[i] == 0xFFFFFFFFu) px[i] = 0;  // untouched by the text: transparent
+        else px[i] |= 0xFF000000u;
+    }
+    dc.AlphaBlend(static_cast<int>(x0 + advances_[first]), textArea_.top, run, 255);
+}
+
+void duEdit::DrawObject(gfx::DrawContext& dc) {
+    gfx::Rect r;
+    GetRect(&r);
+    if (duStyleGroup* group = controls::StyleGroupOf(*this))
+        group->DrawWithoutText(dc, gfx::Rect{0, 0, r.width(), r.height()}, GetState(), GetText(), GetAlpha());
+    if (shown_.empty()) return;
+    gfx::DrawContext::StateSaver saver(dc);
+    dc.IntersectClipRect(textArea_);
+    const int64_t x0 = int64_t{textArea_.left} - advances_[offset_];
+    const size_t length = shown_.size();
+    if (focused_ && model_.hasSelection()) {
+        const size_t low = model_.selectionLow();
+        const size_t high = model_.selectionHigh();
+        DrawRun(dc, 0, low, x0, false);
+        DrawRun(dc, low, high, x0, true);
+        DrawRun(dc, high, length, x0, false);
+    } else {
+        DrawRun(dc, 0, length, x0, false);
+    }
+}
+
+}  // namespace vexlo::ui

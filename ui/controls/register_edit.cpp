@@ -1,0 +1,17 @@
+#include "ui/controls/register_edit.h"
+
+#include "ui/controls/edit.h"
+#include "ui/core/plugin_factory.h"
+
+namespace vexlo::ui {
+namespace {
+
+void RegisterFamily() {
+    RegisterPluginClass(u"edit", [] { return ObjectPtr<duPlugin>(new duEdit()); });
+}
+
+}  // namespace
+
+void RegisterEditControls() { RegisterControlFamily(&RegisterFamily); }
+
+}  // namespace vexlo::ui
