@@ -322,8 +322,7 @@ TEST(Edit, CaretScrollsIntoViewByThirds) {
     e.h().Key(win::VK_HOME);
     EXPECT_EQ(d->horizontalOffset(), 0u);
     // The caret of the window follows the selection end.
-    const WindowRecord* record = RecordOf(d);
-    EXPECT_EQ(record->caretPos.x, kLeft + d->PosFromChar(0).x);
+    EXPECT_EQ(win::GetCaretInfo().rect.left, kLeft + d->PosFromChar(0).x);
 }
 
 TEST(Edit, DragBackwardsKeepsTheStartAndTheCaretAtTheEnd) {
@@ -337,7 +336,7 @@ TEST(Edit, DragBackwardsKeepsTheStartAndTheCaretAtTheEnd) {
     h.Release(to.x, to.y);
     EXPECT_EQ(e.edit()->GetSel(), (7u << 16) | 2u);
     EXPECT_EQ(e.Sel(), std::make_pair(size_t{7}, size_t{2}));
-    EXPECT_EQ(RecordOf(e.edit())->caretPos.x, kLeft + e.edit()->PosFromChar(2).x);
+    EXPECT_EQ(win::GetCaretInfo().rect.left, kLeft + e.edit()->PosFromChar(2).x);
 }
 
 TEST(Edit, DraggingPastTheRightEdgeSelectsOneMoreCharacterEvery100Ms) {
@@ -397,16 +396,20 @@ TEST(Edit, MessagesWaitForTheFocus) {
     EXPECT_EQ(e.text(), u"a");
 }
 
-TEST(Edit, FocusMakesACaretOfTheLineHeight) {
+TEST(Edit, FocusMakesACaretOfTheLineHeightAtTheSelectionEnd) {
     EditWindow e(u"text=\"abc\"");
     ASSERT_TRUE(e.ok());
-    const WindowRecord* record = RecordOf(e.edit());
-    EXPECT_FALSE(record->caretImage);
+    EXPECT_FALSE(win::GetCaretInfo().shown);
     e.ClickAt(2);
-    ASSERT_TRUE(record->caretImage);
-    EXPECT_EQ(record->caretImage->height(), e.edit()->lineHeight());
-    EXPECT_EQ(record->caretPos.x, e.XOf(2));
-    EXPECT_EQ(record->caretPos.y, kTop + e.edit()->textArea().top);
+    const win::CaretInfo caret = win::GetCaretInfo();
+    EXPECT_TRUE(caret.shown);
+    EXPECT_EQ(caret.window, e.window().host());
+    EXPECT_EQ(caret.rect.height(), e.edit()->lineHeight());
+    EXPECT_EQ(caret.rect.left, e.XOf(2));
+    EXPECT_EQ(caret.rect.top, kTop + e.edit()->textArea().top);
+    // Losing the focus to the window's root takes the caret away.
+    SetFocusPlugin(RecordOf(e.edit()), RecordOf(e.edit())->root());
+    EXPECT_FALSE(win::GetCaretInfo().shown);
 }
 
 TEST(Edit, SelectionIsHighlightedOnlyWithTheFocus) {
