@@ -16,6 +16,7 @@
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_edit.h"
 #include "ui/core/library.h"
 
 namespace vexlo::skinview {
@@ -27,6 +28,7 @@ class ViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui::RegisterButtonAndTextControls();
+        ui::RegisterEditControls();
         ui::InitUILibrary();
     }
     void TearDown() override { viewer_.reset(); }
@@ -72,7 +74,8 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
     StartViewer(options);
     const std::vector<std::string> windows = {"buttons_window", "checkboxes_window", "radios_window",
                                               "tabs_window",    "statics_window",    "links_window",
-                                              "layouts_window", "grids_window",      "texts_window"};
+                                              "layouts_window", "grids_window",      "texts_window",
+                                              "edits_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -93,7 +96,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 9u);
+    ASSERT_GE(hosts.size(), 9u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -116,6 +119,33 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
                       }));
 }
 
+// A text field with the focus: the word double-clicked in the field with its own colours
+// is drawn in its selection colours, the field's border shows the focus, and the caret
+// stands at the end of the selection.
+TEST_F(ViewerTest, GalleryTextFieldWithTheFocusAndASelectionMatchesItsGoldenFrame) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    win::Window edits;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-edits_window-") != std::string::npos) edits = host;
+    }
+    ASSERT_TRUE(win::IsWindow(edits));
+    // The window fits beside the others (no overlap), so the click reaches it.
+    gfx::Rect placed;
+    win::GetWindowRect(edits, &placed);
+    for (win::Window host : viewer_->HostWindows()) {
+        gfx::Rect other;
+        win::GetWindowRect(host, &other);
+        if (host != edits) EXPECT_TRUE(other.Intersect(placed).IsEmpty());
+    }
+    const gfx::Point at = harness_.ToScreen(edits, 90, 284);  // "borders" in warm_edit
+    harness_.DoubleClick(at.x, at.y);
+    const gfx::Bitmap frame = LastFrameOf(edits);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/edits_window_selected.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+}
+
 // The looks that need the mouse: a button and a checked check box under it, a button held
 // down, and the always-hot layout panel.
 TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
@@ -123,7 +153,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 9u);
+    ASSERT_GE(hosts.size(), 9u);
     struct Case {
         size_t window;
         int x, y;
@@ -261,7 +291,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 9u);
+    ASSERT_GE(hosts.size(), 9u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());
