@@ -1,6 +1,7 @@
 #include "ui/controls/register_edit.h"
 
 #include "ui/controls/edit.h"
+#include "ui/controls/script_types.h"
 #include "ui/core/plugin_factory.h"
 
 namespace vexlo::ui {
@@ -8,6 +9,7 @@ namespace {
 
 void RegisterFamily() {
     RegisterPluginClass(u"edit", [] { return ObjectPtr<duPlugin>(new duEdit()); });
+    RegisterEditTypeInfo();
 }
 
 }  // namespace

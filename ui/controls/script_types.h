@@ -5,5 +5,7 @@ namespace vexlo::ui {
 
 // Registers one interface per class of the family under its type name.
 void RegisterButtonAndTextTypeInfo();
+// The text fields: selection, clipboard, limit, modes, font, colours and borders.
+void RegisterEditTypeInfo();
 
 }  // namespace vexlo::ui

@@ -102,6 +102,33 @@ TEST_F(ScriptedSkin, ScriptsCheckBoxesAndSeeWrongArgumentCounts) {
     EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"-2147352562", u"-2147352562", u"true"}));
 }
 
+TEST_F(ScriptedSkin, ScriptsEditATextField) {
+    const std::u16string controls = std::u16string(kControls) +
+                                    u"<edit name=\"ed\" font=\"f\" left=\"10\" top=\"95\" width=\"150\" height=\"20\" "
+                                    u"text=\"hello world\" textcolor=\"RGB(1,2,3)\"/>";
+    SkinWindow w(StandardTheme(), controls, 200, 120,
+                 u"function w_ok_BtnClick(btn) {"
+                 u"  var ed = FindPlugin('w', 'ed');"
+                 u"  ed.SetSel(11, 6);"
+                 u"  rec.Record('' + ed.GetSel());"
+                 u"  ed.ReplaceSel('there', true);"
+                 u"  rec.Record(ed.GetText());"
+                 u"  ed.Undo();"
+                 u"  rec.Record(ed.GetText());"
+                 u"  ed.SetLimitText(0);"
+                 u"  rec.Record(ed.GetLimitText() + ' ' + ed.GetTextColor() + ' ' + ed.GetFont());"
+                 u"  ed.SetPassword(true);"
+                 u"  rec.Record(ed.GetPassword() + ' ' + ed.GetPasswordChar() + ' ' + ed.GetReadOnly());"
+                 u"  rec.Record('' + (ed.PosFromChar(0) & 0xFFFF) + ' ' + ed.CharFromPos(-100, 0));"
+                 u"  rec.Record('' + btn.GetSel);"
+                 u"}");
+    ASSERT_TRUE(w.ok());
+    ASSERT_EQ(w.manager()->scriptHost()->AddScriptItem(&rec, u"rec"), 1);
+    Click(w, u"ok");
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"720902", u"hello there", u"hello world",
+                                                      u"32766 197121 f", u"true * false", u"3 0", u"undefined"}));
+}
+
 TEST_F(ScriptedSkin, FocusEventsHandTheOtherControlAsAnObject) {
     auto w = Open(u"function w_ok_KillFocus(ctl, gaining) { rec.Record(ctl.GetName() + '->' + gaining.GetName()); }"
                   u"function w_ck_SetFocus(ctl, losing) { rec.Record(ctl.GetName() + '<-' + losing.GetName()); }");
