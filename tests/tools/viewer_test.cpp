@@ -137,7 +137,9 @@ TEST_F(ViewerTest, GalleryTextFieldWithTheFocusAndASelectionMatchesItsGoldenFram
     for (win::Window host : viewer_->HostWindows()) {
         gfx::Rect other;
         win::GetWindowRect(host, &other);
-        if (host != edits) EXPECT_TRUE(other.Intersect(placed).IsEmpty());
+        if (host != edits) {
+            EXPECT_TRUE(other.Intersect(placed).IsEmpty());
+        }
     }
     const gfx::Point at = harness_.ToScreen(edits, 90, 284);  // "borders" in warm_edit
     harness_.DoubleClick(at.x, at.y);
