@@ -441,3 +441,52 @@ TEST(Edit, HoverFollowsTheMouseThroughTheWindowMessages) {
 
 }  // namespace
 }  // namespace vexlo::ui
+
+namespace vexlo::ui {
+namespace {
+
+TEST(Edit, IBeamOverTheTextAreaArrowBesideIt) {
+    // The right border keeps 40 pixels of the field outside the text area.
+    EditWindow e(u"rightborder=\"40\" text=\"abc\"");
+    ASSERT_TRUE(e.ok());
+    e.h().MoveTo(e.window().host(), kLeft + 20, kTop + 5);
+    EXPECT_EQ(win::GetStandardCursorId(win::GetCursor()), win::IDC_IBEAM);
+    e.h().MoveTo(e.window().host(), kLeft + 140, kTop + 5);
+    EXPECT_EQ(win::GetStandardCursorId(win::GetCursor()), win::IDC_ARROW);
+}
+
+TEST(Edit, TextAreaFromSizeBordersAndFontMargins) {
+    // Font "f" is an outline font: half its average width is kept on each side, unless the
+    // field is narrower than "'**'" and both margins. Borders move the edges; the line is
+    // one font height high at most, and the bottom border takes no part.
+    struct Case {
+        int width;
+        const char16_t* borders;
+        int left, top, right;  // in margins (m) and pixels: left = m * marginsLeft + left ...
+        bool margins;
+    };
+    const std::vector<Case> cases = {
+        {150, u"", 0, 0, 0, true},
+        {150, u"leftborder=\"5\" topborder=\"4\" rightborder=\"7\" bottomborder=\"9\"", 5, 4, -7, true},
+        {12, u"", 0, 0, 0, false},
+    };
+    int margin = -1;
+    for (const Case& c : cases) {
+        SkinWindow w(StandardTheme(), u"<edit name=\"e\" font=\"f\" left=\"10\" top=\"10\" width=\"" +
+                                          platform::Utf8ToWide(std::to_string(c.width)) + u"\" height=\"20\" " +
+                                          std::u16string(c.borders) + u"/>");
+        auto* d = w.FindAs<duEdit>(u"e");
+        ASSERT_TRUE(d);
+        const gfx::Rect area = d->textArea();
+        if (margin < 0) margin = area.left;  // the first case has no border
+        ASSERT_GT(margin, 0);
+        const int m = c.margins ? margin : 0;
+        EXPECT_EQ(area.left, m + c.left) << c.width;
+        EXPECT_EQ(area.top, c.top) << c.width;
+        EXPECT_EQ(area.bottom, c.top + std::min(d->lineHeight(), 20)) << c.width;
+        EXPECT_EQ(area.right, c.margins ? c.width - m + c.right : std::max(c.width, m + 2 * margin)) << c.width;
+    }
+}
+
+}  // namespace
+}  // namespace vexlo::ui
