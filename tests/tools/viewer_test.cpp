@@ -27,6 +27,7 @@ class ViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui::RegisterButtonAndTextControls();
+        ui::RegisterValueAndAnimationControls();
         ui::InitUILibrary();
     }
     void TearDown() override { viewer_.reset(); }

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     }
     win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment());
     ui::RegisterButtonAndTextControls();
+    ui::RegisterValueAndAnimationControls();
     ui::InitUILibrary();
     // Scripts run in every mode; their calls are printed except when only checking.
     const bool printCalls = !options->check;

@@ -59,13 +59,13 @@ void duGifCtrl::OnTimer(uint32_t id) {
     if (id != timerId_ || !controls::IsShownWithAncestors(this)) return;
     const duImage* image = controls::ImageNamed(*this, gif_.view());
     const int32_t count = image ? image->GetFrameCount() : 0;
-    // The picture may have changed under the control (a new skin): start over in range.
-    if (frame_ >= count) frame_ = 0;
     controls::StopTimer(this, timerId_);
-    if (count > 1) playing_ = controls::StartTimer(this, timerId_, DelayOf(*image, frame_));
-    else playing_ = false;
+    // The picture may have changed under the control (a new skin): stay in range.
+    frame_ = count > 0 ? (frame_ + 1) % count : 0;
+    // The frame now shown stays for its own delay (not its predecessor's), and is the
+    // one painted: the repaint happens at once.
+    playing_ = count > 1 && controls::StartTimer(this, timerId_, DelayOf(*image, frame_));
     controls::Redraw(this, true);
-    if (count > 0) frame_ = (frame_ + 1) % count;
 }
 
 void duGifCtrl::OnMouseLDown(int32_t, int32_t) { SetState(kStatePress); }
