@@ -365,21 +365,30 @@ bool DrawSpinnerStrip(const std::string& path) {
     return s.Write(path);
 }
 
-// Twelve 14 x 22 cells: the glyphs 1 to 9, 0, ":" and "-" in light teal on transparent,
-// for the LED clock over its dark panel.
+// Twelve 14 x 22 cells: the glyphs 1 to 9, 0, ":" and "-" as seven-segment figures in
+// light teal on transparent, for the LED clock over its dark panel.
 bool DrawLedDigits(const std::string& path) {
-    const char* glyphs[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", ":", "-"};
+    // Segments a (top), b (upper right), c (lower right), d (bottom), e (lower left),
+    // f (upper left), g (middle) as bits 0 to 6, for "1" to "9", "0", ":" and "-".
+    const unsigned kSegments[12] = {0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F, 0x3F, 0, 0x40};
+    const double kRects[7][4] = {{4, 2, 6, 2},  {10, 4, 2, 6}, {10, 12, 2, 6}, {4, 18, 6, 2},
+                                 {2, 12, 2, 6}, {2, 4, 2, 6},  {4, 10, 6, 2}};
     Surface s(14 * 12, 22);
     cairo_t* cr = s.cr;
-    cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 19);
     Source(cr, Hex(0x5EEAD4));
     for (int cell = 0; cell < 12; ++cell) {
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, glyphs[cell], &e);
-        cairo_move_to(cr, cell * 14 + (14 - e.x_advance) / 2, 17);
-        cairo_show_text(cr, glyphs[cell]);
+        const double x = cell * 14;
+        for (int seg = 0; seg < 7; ++seg) {
+            if (kSegments[cell] & (1u << seg)) {
+                cairo_rectangle(cr, x + kRects[seg][0], kRects[seg][1], kRects[seg][2], kRects[seg][3]);
+            }
+        }
+        if (cell == 10) {  // the colon
+            cairo_rectangle(cr, x + 6, 6, 2, 2);
+            cairo_rectangle(cr, x + 6, 14, 2, 2);
+        }
     }
+    cairo_fill(cr);
     return s.Write(path);
 }
 
