@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/gfx/color.h"
@@ -45,6 +46,11 @@ gfx::Rect ProgressFill(const gfx::Rect& r, double percent, int32_t left, int32_t
     const int32_t cut = static_cast<int32_t>(x);
     f.right = cut == f.left ? f.left + 1 : cut;
     return f;
+}
+
+int32_t duProgress::GetPos() const {
+    if (!(pos_ == pos_)) return 0;
+    return static_cast<int32_t>(std::clamp(pos_, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 gfx::Rect duProgress::FilledRect(gfx::Size size) const {

@@ -18,7 +18,8 @@ public:
     void DrawObject(gfx::DrawContext& dc) override;
 
     // Setting the position does not repaint.
-    int32_t GetPos() const { return static_cast<int32_t>(pos_); }
+    // Truncated, and held to the integer range (a skin may write any decimal number).
+    int32_t GetPos() const;
     void SetPos(int32_t v) { pos_ = v; }
     double GetPosDouble() const { return pos_; }
     void SetPosDouble(double v) { pos_ = v; }

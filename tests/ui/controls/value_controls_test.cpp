@@ -3,6 +3,8 @@
 // clock, and the animation's worker (ticks that do not pile up, clean ends).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/image/png_codec.h"
@@ -69,6 +71,8 @@ TEST(Progress, FilledPartRoundsSoAnyPositivePositionShows) {
         {0.4, 5, 2, 5, 3, {5, 2, 6, 17}},      // inner width 200 again, inside the borders
         {150, 5, 2, 5, 3, {5, 2, 205, 17}},
         {25, 5, 2, 5, 3, {5, 2, 55, 17}},
+        {1e300, 0, 0, 0, 0, {0, 0, 200, 20}},
+        {std::nan(""), 0, 0, 0, 0, {}},
     };
     for (const Case& c : cases) {
         const gfx::Rect bounds{0, 0, 200 + c.left + c.right, 20};
@@ -89,6 +93,8 @@ TEST(Progress, PaintsTrackThenFillAndSettingThePositionDoesNotRepaint) {
     EXPECT_EQ(picture.pixel(1, 5), 0xFFC8C8C8u);
     w.harness().Pump();
     w.harness().log().Clear();
+    p->SetPosDouble(1e300);
+    EXPECT_EQ(p->GetPos(), INT32_MAX) << "held to the integer range";
     p->SetPos(50);
     EXPECT_EQ(p->GetPos(), 50);
     w.harness().Pump();
@@ -275,6 +281,25 @@ TEST(Splitter, DragStopsAtEachNeighboursLimitAndResizesBoth) {
         EXPECT_EQ(RectOf(w.Find(u"right")), c.right) << "to " << c.to;
         EXPECT_EQ(w.notifications, (std::vector<Notification>{{u"bar", 36, 0, 0}}));
     }
+}
+
+TEST(Splitter, AVerticalBarMovesAlongY) {
+    SkinWindow w(ValueTheme(),
+                 u"<button name=\"top\" width=\"300\" height=\"40\"/>"
+                 u"<splitter name=\"bar\" top=\"40\" width=\"300\" height=\"4\" vert=\"true\" firstminpixel=\"10\" "
+                 u"secondminpixel=\"10\" firstpluginname=\"top\" secondpluginname=\"bottom\"/>"
+                 u"<button name=\"bottom\" top=\"44\" width=\"300\" height=\"56\"/>",
+                 300, 100);
+    ASSERT_TRUE(w.ok());
+    auto* bar = w.FindAs<duSplitter>(u"bar");
+    ASSERT_TRUE(bar);
+    Press(bar, 150, 42);
+    Move(bar, 150, 95);
+    EXPECT_EQ(bar->trackingRect(), (gfx::Rect{0, 86, 300, 90})) << "stopped 10 above the lower pane's bottom";
+    Release(bar, 150, 95);
+    EXPECT_EQ(RectOf(w.Find(u"top")), (gfx::Rect{0, 0, 300, 86}));
+    EXPECT_EQ(RectOf(bar), (gfx::Rect{0, 86, 300, 90}));
+    EXPECT_EQ(RectOf(w.Find(u"bottom")), (gfx::Rect{0, 90, 300, 100}));
 }
 
 TEST(Splitter, WithoutItsSecondControlItIgnoresTheMouse) {
