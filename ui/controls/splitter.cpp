@@ -1,6 +1,7 @@
 #include "ui/controls/splitter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gfx/rect.h"
 #include "platform/win/window_api.h"
@@ -34,6 +35,24 @@ struct Axis {
     void SetFar(duPlugin& p, int32_t v) const { vertical ? p.SetPosBottom(v) : p.SetPosRight(v); }
     void SetSize(duPlugin& p, int32_t v) const { vertical ? p.SetPosHeight(v) : p.SetPosWidth(v); }
 };
+
+// Gives a neighbour a new extent in the terms of its anchor mode: a size for fixed modes,
+// a percentage of the parent for the percentage mode (whole percents, so the neighbour
+// may land a few pixels off; the bar follows where it really ends), the far offset when
+// stretched.
+void SetExtent(const Axis& axis, duPlugin& p, int32_t extent, int32_t lead, const gfx::Rect& parent) {
+    switch (axis.Anchor(p)) {
+        case 0:
+        case 3: axis.SetSize(p, extent); break;
+        case 1: {
+            const int64_t whole = axis.Extent(parent);
+            if (whole > 0) axis.SetSize(p, static_cast<int32_t>((int64_t{extent} * 100 + whole / 2) / whole));
+            break;
+        }
+        case 2: axis.SetFar(p, axis.Trail(parent) - (lead + extent)); break;
+        default: break;
+    }
+}
 
 // The rectangle a parentless control lays itself out in: its window's client area.
 gfx::Rect ParentRect(const duPlugin& p) {
@@ -147,8 +166,7 @@ void duSplitter::Move(int32_t delta, bool vertical) {
     const gfx::Rect a = RectOf(*first);
     // A neighbour never gets a negative size, however far a script moves the bar.
     const int32_t newExtent = std::max(axis.Extent(a) - delta, 0);
-    if (axis.Anchor(*first) == 0) axis.SetSize(*first, newExtent);
-    else if (axis.Anchor(*first) == 2) axis.SetFar(*first, axis.Trail(parent) - (axis.Lead(a) + newExtent));
+    SetExtent(axis, *first, newExtent, axis.Lead(a), parent);
     controls::ResizeAndTellParent(first);
 
     if (axis.Anchor(*this) != 0) {
@@ -167,8 +185,7 @@ void duSplitter::Move(int32_t delta, bool vertical) {
     } else {
         axis.SetOffset(*second, n);
     }
-    if (axis.Anchor(*second) == 0) axis.SetSize(*second, std::max(axis.Trail(b) - axis.Trail(bar), 0));
-    else if (axis.Anchor(*second) == 2) axis.SetFar(*second, axis.Trail(parent) - axis.Trail(b));
+    SetExtent(axis, *second, std::max(axis.Trail(b) - axis.Trail(bar), 0), axis.Trail(bar), parent);
     controls::ResizeAndTellParent(second);
 
     controls::Notify(this, kNotifySplitterMoved, 0, 0);

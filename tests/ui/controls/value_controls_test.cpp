@@ -302,6 +302,27 @@ TEST(Splitter, AVerticalBarMovesAlongY) {
     EXPECT_EQ(RectOf(w.Find(u"bottom")), (gfx::Rect{0, 90, 300, 100}));
 }
 
+TEST(Splitter, NeighboursKeepTheirAnchorModes) {
+    // A percentage-sized first pane and a stretched second pane.
+    SkinWindow w(ValueTheme(),
+                 u"<button name=\"left\" width=\"50\" height=\"100\" horzanchor=\"1\"/>"
+                 u"<splitter name=\"bar\" left=\"100\" width=\"4\" height=\"100\" horzanchor=\"3\" "
+                 u"firstpluginname=\"left\" secondpluginname=\"right\"/>"
+                 u"<button name=\"right\" left=\"104\" right=\"0\" height=\"100\" horzanchor=\"2\"/>",
+                 200, 100);
+    ASSERT_TRUE(w.ok());
+    auto* bar = w.FindAs<duSplitter>(u"bar");
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(RectOf(w.Find(u"left")), (gfx::Rect{0, 0, 100, 100}));
+    bar->MoveHorizontally(-20);
+    EXPECT_EQ(w.Find(u"left")->GetPosWidth(), 60) << "still a percentage";
+    EXPECT_EQ(RectOf(w.Find(u"left")), (gfx::Rect{0, 0, 120, 100}));
+    EXPECT_EQ(bar->GetHorzAnchor(), 0);
+    EXPECT_EQ(RectOf(bar), (gfx::Rect{120, 0, 124, 100}));
+    EXPECT_EQ(RectOf(w.Find(u"right")), (gfx::Rect{124, 0, 200, 100})) << "still stretched to the edge";
+    EXPECT_EQ(w.notifications, (std::vector<Notification>{{u"bar", 36, 0, 0}}));
+}
+
 TEST(Splitter, WithoutItsSecondControlItIgnoresTheMouse) {
     SkinWindow w(ValueTheme(), Panes(u"missing"), 300, 100);
     ASSERT_TRUE(w.ok());
