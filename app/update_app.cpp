@@ -14,6 +14,7 @@ bool CUpdateApp::InitInstance() {
     EnableControlContainer();
     ui::RegisterButtonAndTextControls();
     ui::RegisterEditControls();
+    ui::RegisterValueAndAnimationControls();
     ui::InitUILibrary();
     // A skin script runs on the embedded engine; the updater's own skin has none, so no
     // engine is created.

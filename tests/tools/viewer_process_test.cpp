@@ -88,7 +88,8 @@ TEST(SkinViewProcess, ScriptedClicksPrintTheirNotificationsInOrderAndFramesNameT
     // Every shown window presented frames under its own name.
     const std::vector<std::string> files = FrameFiles(frames.path());
     for (const char* window : {"buttons_window", "checkboxes_window", "radios_window", "tabs_window",
-                               "statics_window", "links_window", "layouts_window", "grids_window", "texts_window"}) {
+                               "statics_window", "links_window", "layouts_window", "grids_window", "texts_window",
+                               "values_window"}) {
         EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& f) {
             return f.find(std::string("-") + window + "-") != std::string::npos;
         })) << window;
@@ -148,6 +149,10 @@ TEST(SkinViewProcess, ExitCodesForBrokenAndUnopenablePackages) {
     // Also when only viewing, and for a path that does not exist.
     EXPECT_EQ(RunViewer({(dir.path() / "not-a-skin.zip").string()}).exitCode, 2);
     EXPECT_EQ(RunViewer({(dir.path() / "missing").string()}).exitCode, 2);
+    // Asking for help is no error.
+    ViewerRun help = RunViewer({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: vexlo-skin-view", 0), 0u) << help.out;
 
     const fs::path broken = dir.path() / "broken";
     fs::create_directories(broken);

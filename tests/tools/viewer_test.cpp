@@ -29,6 +29,7 @@ protected:
     static void SetUpTestSuite() {
         ui::RegisterButtonAndTextControls();
         ui::RegisterEditControls();
+        ui::RegisterValueAndAnimationControls();
         ui::InitUILibrary();
     }
     void TearDown() override { viewer_.reset(); }
@@ -75,6 +76,7 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
     const std::vector<std::string> windows = {"buttons_window", "checkboxes_window", "radios_window",
                                               "tabs_window",    "statics_window",    "links_window",
                                               "layouts_window", "grids_window",      "texts_window",
+                                              "values_window",
                                               "edits_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
@@ -96,7 +98,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_GE(hosts.size(), 9u);
+    ASSERT_EQ(hosts.size(), 11u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -155,7 +157,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_GE(hosts.size(), 9u);
+    ASSERT_EQ(hosts.size(), 11u);
     struct Case {
         size_t window;
         int x, y;
@@ -293,7 +295,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_GE(hosts.size(), 9u);
+    ASSERT_EQ(hosts.size(), 11u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

@@ -73,6 +73,10 @@ duStyleGroup* StyleGroupOf(const duPlugin& plugin) {
     return static_cast<duStyleGroup*>(Resource(plugin, plugin.GetStyle(), kResStyleGroup));
 }
 
+duStyleGroup* StyleGroupNamed(const duPlugin& plugin, std::u16string_view name) {
+    return static_cast<duStyleGroup*>(Resource(plugin, name, kResStyleGroup));
+}
+
 duImage* ImageNamed(const duPlugin& plugin, std::u16string_view name) {
     return static_cast<duImage*>(Resource(plugin, name, kResImage));
 }
@@ -90,6 +94,12 @@ duPlugin* FindInWindow(const duPlugin& plugin, std::u16string_view name) {
 void ShowPlugin(duPlugin* plugin, bool visible) { SetPluginVisible(plugin, visible ? 1 : 0); }
 
 void ResizeAndTellParent(duPlugin* plugin) { ResizePlugin(plugin); }
+
+bool TakeCapture(duPlugin* plugin) { return SetPluginCapture(plugin) != 0; }
+
+void ReleaseCapture(duPlugin* plugin) {
+    if (GetCapturePlugin(plugin) == plugin) ReleasePluginCapture(plugin);
+}
 
 bool AddHook(duPlugin* plugin) { return AddMessageHook(plugin) != 0; }
 

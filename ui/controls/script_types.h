@@ -7,5 +7,7 @@ namespace vexlo::ui {
 void RegisterButtonAndTextTypeInfo();
 // The text fields: selection, clipboard, limit, modes, font, colours and borders.
 void RegisterEditTypeInfo();
+// The same for the progress bars, pies, sliders, splitters and animated pictures.
+void RegisterValueAndAnimationTypeInfo();
 
 }  // namespace vexlo::ui

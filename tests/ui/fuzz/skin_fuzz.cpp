@@ -96,6 +96,7 @@ void Exercise(duWindowManager& manager) {
 bool StartLibrary() {
     RegisterButtonAndTextControls();
     RegisterEditControls();
+    RegisterValueAndAnimationControls();
     // A skin's link must never start a program from the fuzzer.
     SetUrlOpener([](std::u16string_view) { return true; });
     return InitUILibrary();
