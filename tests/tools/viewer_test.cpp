@@ -76,8 +76,7 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
     const std::vector<std::string> windows = {"buttons_window", "checkboxes_window", "radios_window",
                                               "tabs_window",    "statics_window",    "links_window",
                                               "layouts_window", "grids_window",      "texts_window",
-                                              "values_window",
-                                              "edits_window"};
+                                              "edits_window",   "values_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -121,6 +120,8 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
                       }));
 }
 
+// The text fields' window stands before the values window in the gallery: at 280 pixels it
+// fills the room left in the third row, where a 520-pixel window no longer fits.
 // A text field with the focus: the word double-clicked in the field with its own colours
 // is drawn in its selection colours, the field's border shows the focus, and the caret
 // stands at the end of the selection.
