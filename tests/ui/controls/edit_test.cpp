@@ -490,3 +490,38 @@ TEST(Edit, TextAreaFromSizeBordersAndFontMargins) {
 
 }  // namespace
 }  // namespace vexlo::ui
+
+namespace vexlo::ui {
+namespace {
+
+// Every path that sends the change code goes on safely when the host deletes the field
+// while it hears of the change (the sanitizer build catches any use after that).
+TEST(Edit, AHostMayDeleteTheFieldWhileHearingOfAChange) {
+    const std::vector<std::pair<const char*, void (*)(EditWindow&)>> actions = {
+        {"typing", [](EditWindow& e) { e.h().TypeText(u"x"); }},
+        {"undo", [](EditWindow& e) { e.Ctrl('Z'); }},
+        {"delete", [](EditWindow& e) { e.h().Key(win::VK_DELETE); }},
+        {"shift+delete", [](EditWindow& e) { e.Shift(win::VK_DELETE); }},
+        {"paste", [](EditWindow& e) { e.Ctrl('V'); }},
+        {"set text", [](EditWindow& e) { e.edit()->SetText(u"new"); }},
+        {"alt+backspace", [](EditWindow& e) { e.h().KeyCombo({win::VK_MENU, win::VK_BACK}); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        EditWindow e(u"text=\"abc\"");
+        ASSERT_TRUE(e.ok());
+        e.Focus();
+        e.h().TypeText(u"q");  // something to undo
+        win::SetClipboardText(u"pasted");
+        e.window().onNotify = [&e](const testing::Notification& n) {
+            if (n.code == kNotifyEditChange) DeletePlugin(e.edit());
+        };
+        act(e);
+        EXPECT_EQ(e.window().Find(u"e"), nullptr);
+        e.h().TypeText(u"more");
+        e.h().Advance(500);
+    }
+}
+
+}  // namespace
+}  // namespace vexlo::ui
