@@ -125,10 +125,20 @@ int32_t duEdit::CharFromPos(int32_t x, int32_t) const {
     const auto right = std::upper_bound(first, last, base + rel);
     if (right == first) return static_cast<int32_t>(first - advances_.begin());
     if (right == last) return static_cast<int32_t>(last - advances_.begin() - 1);
-    const auto left = right - 1;
+    auto left = right - 1;
+    // No boundary between the halves of a surrogate pair: the pair is one character.
+    auto right2 = right;
+    if (IsInsidePair(static_cast<size_t>(left - advances_.begin()))) --left;
+    if (IsInsidePair(static_cast<size_t>(right2 - advances_.begin())) && right2 + 1 != advances_.end()) ++right2;
     const int64_t toLeft = base + rel - *left;
-    const int64_t toRight = *right - (base + rel);
-    return static_cast<int32_t>((toLeft + 1 < toRight ? left : right) - advances_.begin());
+    const int64_t toRight = *right2 - (base + rel);
+    return static_cast<int32_t>((toLeft + 1 < toRight ? left : right2) - advances_.begin());
+}
+
+bool duEdit::IsInsidePair(size_t index) const {
+    const std::u16string& text = model_.text();
+    return index > 0 && index < text.size() && text[index - 1] >= 0xD800 && text[index - 1] <= 0xDBFF &&
+           text[index] >= 0xDC00 && text[index] <= 0xDFFF;
 }
 
 uint32_t duEdit::GetSel() const {

@@ -102,6 +102,8 @@ private:
     // Width of the shown characters from a to b (a <= b).
     int64_t WidthBetween(size_t a, size_t b) const { return advances_[b] - advances_[a]; }
     bool Replace(std::u16string_view text, bool canUndo, bool honourLimit);
+    // Whether the index falls between the two halves of a surrogate pair.
+    bool IsInsidePair(size_t index) const;
     void ScrollCaretIntoView();
     void MoveCaretToSelectionEnd();
     void RecreateCaret();

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace vexlo::ui {
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
 
 std::u16string_view EditModel::selectedText() const {
     return std::u16string_view(text_).substr(selectionLow(), selectionHigh() - selectionLow());
@@ -30,7 +35,11 @@ bool EditModel::ReplaceSelection(std::u16string_view insert, bool canUndo, bool 
     const size_t e = selectionHigh();
     if (s == e && n == 0) return false;
     const size_t remaining = length() - (e - s);
-    if (honourLimit && remaining + n > limit_) n = remaining > limit_ ? 0 : limit_ - remaining;
+    if (honourLimit && remaining + n > limit_) {
+        n = remaining > limit_ ? 0 : limit_ - remaining;
+        // The limit never keeps half of a surrogate pair.
+        if (n > 0 && IsHighSurrogate(insert[n - 1])) --n;
+    }
 
     const std::u16string removed = text_.substr(s, e - s);
     text_.replace(s, e - s, insert.substr(0, n));

@@ -125,6 +125,14 @@ TEST(EditModel, TheLimitCutsInsertedTextButTheReplacementStillCounts) {
     m.SetSelection(0, 0);
     m.ReplaceSelection(u"z", true, true);
     EXPECT_EQ(m.text(), u"1234567");
+    // The limit keeps no half of a surrogate pair.
+    EditModel pair;
+    pair.set_limit(2);
+    pair.ReplaceSelection(u"a\U0001F600", true, true);
+    EXPECT_EQ(pair.text(), u"a");
+    pair.set_limit(3);
+    pair.ReplaceSelection(u"\U0001F600", true, true);
+    EXPECT_EQ(pair.text(), u"a\U0001F600");
     // An empty selection replaced by nothing is no replacement.
     EXPECT_FALSE(m.ReplaceSelection(u"", true, true));
 }

@@ -302,6 +302,17 @@ TEST(Edit, PositionsAndNearestBoundary) {
     EXPECT_EQ(d->CharFromPos(5000, 0), length);
 }
 
+TEST(Edit, NoPointFallsBetweenTheHalvesOfASurrogatePair) {
+    EditWindow e;
+    ASSERT_TRUE(e.ok());
+    duEdit* d = e.edit();
+    d->SetText(u"a\U0001F600b");
+    const int from = d->PosFromChar(1).x;
+    const int to = d->PosFromChar(3).x;
+    ASSERT_GT(to, from);
+    for (int x = from - 2; x <= to + 2; ++x) EXPECT_NE(d->CharFromPos(x, 0), 2) << x;
+}
+
 TEST(Edit, CaretScrollsIntoViewByThirds) {
     std::u16string longText(200, u'x');
     EditWindow e(u"text=\"" + longText + u"\"");
