@@ -73,6 +73,10 @@ duStyleGroup* StyleGroupOf(const duPlugin& plugin) {
     return static_cast<duStyleGroup*>(Resource(plugin, plugin.GetStyle(), kResStyleGroup));
 }
 
+duStyleGroup* StyleNamed(const duPlugin& plugin, std::u16string_view name) {
+    return static_cast<duStyleGroup*>(Resource(plugin, name, kResStyleGroup));
+}
+
 duImage* ImageNamed(const duPlugin& plugin, std::u16string_view name) {
     return static_cast<duImage*>(Resource(plugin, name, kResImage));
 }
@@ -94,6 +98,10 @@ void ResizeAndTellParent(duPlugin* plugin) { ResizePlugin(plugin); }
 bool AddHook(duPlugin* plugin) { return AddMessageHook(plugin) != 0; }
 
 void RemoveHook(duPlugin* plugin) { RemoveMessageHook(plugin); }
+
+void TakeCapture(duPlugin* plugin) { SetPluginCapture(plugin); }
+
+void ReleaseCapture(duPlugin* plugin) { ReleasePluginCapture(plugin); }
 
 void UseArrowCursor() { win::SetCursor(win::LoadCursor(0, win::IDC_ARROW)); }
 

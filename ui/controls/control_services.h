@@ -36,6 +36,7 @@ void HideTip(duPlugin* plugin);
 bool HasTip(duPlugin* plugin);
 
 duStyleGroup* StyleGroupOf(const duPlugin& plugin);
+duStyleGroup* StyleNamed(const duPlugin& plugin, std::u16string_view name);
 duImage* ImageNamed(const duPlugin& plugin, std::u16string_view name);
 duFont* FontNamed(const duPlugin& plugin, std::u16string_view name);
 // The control of the same window registered under the name.
@@ -46,6 +47,9 @@ void ShowPlugin(duPlugin* plugin, bool visible);
 // Lays the control out again and tells its parent when the rectangle changed.
 void ResizeAndTellParent(duPlugin* plugin);
 bool AddHook(duPlugin* plugin);
+// Mouse capture for the control (the previous holder hears OnCaptureChanged), and its end.
+void TakeCapture(duPlugin* plugin);
+void ReleaseCapture(duPlugin* plugin);
 void RemoveHook(duPlugin* plugin);
 // The arrow cursor (the control's own cursor comes from the base's OnSetCursor).
 void UseArrowCursor();
