@@ -6,6 +6,7 @@
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_scroll.h"
 #include "ui/core/library.h"
 #include "ui/core/notification.h"
 #include "ui/core/plugin_functions.h"
@@ -51,6 +52,7 @@ SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, 
                        std::u16string_view script) {
     InitUILibrary();
     RegisterButtonAndTextControls();
+    RegisterScrollControls();
     harness_ = std::make_unique<headless::HeadlessHarness>();
     g_current = this;
     const std::u16string description =
