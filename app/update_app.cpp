@@ -3,6 +3,7 @@
 #include "app/app_icon.h"
 #include "skin/skin_package.h"
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_scroll.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
 
@@ -12,6 +13,7 @@ bool CUpdateApp::InitInstance() {
     if (!CWinApp::InitInstance()) return false;
     EnableControlContainer();
     ui::RegisterButtonAndTextControls();
+    ui::RegisterScrollControls();
     ui::InitUILibrary();
     // A skin script runs on the embedded engine; the updater's own skin has none, so no
     // engine is created.

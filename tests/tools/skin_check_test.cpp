@@ -11,6 +11,7 @@
 #include "tools/skin-view/package_reader.h"
 #include "tools/skin-view/skin_check.h"
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_scroll.h"
 #include "ui/core/library.h"
 
 namespace vexlo::skinview {
@@ -70,6 +71,7 @@ class SkinCheckTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui::RegisterButtonAndTextControls();
+        ui::RegisterScrollControls();
         ui::InitUILibrary();
     }
 };

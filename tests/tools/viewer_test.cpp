@@ -16,6 +16,7 @@
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_scroll.h"
 #include "ui/core/library.h"
 
 namespace vexlo::skinview {
@@ -27,6 +28,7 @@ class ViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui::RegisterButtonAndTextControls();
+        ui::RegisterScrollControls();
         ui::InitUILibrary();
     }
     void TearDown() override { viewer_.reset(); }
@@ -72,7 +74,8 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
     StartViewer(options);
     const std::vector<std::string> windows = {"buttons_window", "checkboxes_window", "radios_window",
                                               "tabs_window",    "statics_window",    "links_window",
-                                              "layouts_window", "grids_window",      "texts_window"};
+                                              "layouts_window", "grids_window",      "texts_window",
+                                              "scroll_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -93,7 +96,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 9u);
+    ASSERT_EQ(hosts.size(), 10u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -123,7 +126,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 9u);
+    ASSERT_EQ(hosts.size(), 10u);
     struct Case {
         size_t window;
         int x, y;
@@ -261,7 +264,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 9u);
+    ASSERT_EQ(hosts.size(), 10u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

@@ -12,6 +12,7 @@
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_scroll.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     }
     win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment());
     ui::RegisterButtonAndTextControls();
+    ui::RegisterScrollControls();
     ui::InitUILibrary();
     // Scripts run in every mode; their calls are printed except when only checking.
     const bool printCalls = !options->check;
