@@ -46,17 +46,17 @@ void RegisterProbe() {
     RegisterControlFamily([] { RegisterPluginClass(u"scrollprobe", [] { return ObjectPtr<duPlugin>(new ScrollProbe()); }); });
 }
 
-constexpr std::u16string_view kRange = u"maxpos=\"400\" page=\"100\"";
+constexpr std::u16string_view kRange = u"maxpos=\"400\" page=\"100\" arrowheight=\"10\"";
 
 // A probe at (20, 10) with a vertical bar 100 long on its left edge and a horizontal bar
-// 100 long under it; both with arrows of 10 and step 7, and by default range 400 and page 100.
+// 100 long under it; both with step 7, and by default arrows of 10, range 400 and page 100.
 std::u16string BarsIn(std::u16string_view verticalExtra, std::u16string_view horizontalExtra) {
     return u"<scrollprobe name=\"p\" left=\"20\" top=\"10\" width=\"120\" height=\"125\">"
            u"<scrollbar name=\"v\" style=\"inset\" upstyle=\"box\" downstyle=\"box\" thumbstyle=\"box\" width=\"16\" "
-           u"height=\"100\" arrowheight=\"10\" step=\"7\" " +
+           u"height=\"100\" step=\"7\" " +
            std::u16string(verticalExtra) +
            u"/><scrollbar name=\"h\" style=\"inset\" upstyle=\"box\" downstyle=\"box\" thumbstyle=\"box\" top=\"105\" width=\"100\" height=\"16\" vert=\"false\" "
-           u"arrowheight=\"10\" step=\"7\" " +
+           u"step=\"7\" " +
            std::u16string(horizontalExtra) + u"/></scrollprobe>";
 }
 
@@ -132,7 +132,7 @@ TEST(ScrollBar, HoldingAPageAreaStopsAtThePageUnderTheMouseAndLeavingStopsIt) {
 }
 
 TEST(ScrollBar, APageHoldingTheWholeRangeShowsArrowsOnlyAndScrollsNothing) {
-    BarWindow w(kRange, u"maxpos=\"400\" page=\"400\"");
+    BarWindow w(kRange, u"maxpos=\"400\" page=\"400\" arrowheight=\"10\"");
     ASSERT_TRUE(w.window.ok() && w.probe && w.h);
     EXPECT_EQ(w.h->PartRect(kScrollPartThumb), gfx::Rect{});
     EXPECT_EQ(w.h->PartRect(kScrollPartUpArrow), (gfx::Rect{0, 0, 10, 16}));
@@ -242,8 +242,47 @@ TEST(ScrollBar, ParentDeletingItsBarsWhileScrollingStopsEverything) {
     EXPECT_EQ(w.probe->vert, (Calls{{2, 7}}));
 }
 
+TEST(ScrollBar, HostileAttributesLoadAsSaneValuesAndNothingOverflows) {
+    const struct {
+        const char16_t* attributes;
+        int32_t maxpos, page, pos, arrow, minThumb;
+    } cases[] = {
+        {u"maxpos=\"-5\" page=\"-1\" pos=\"-9\" arrowheight=\"-3\" minthumbsize=\"-4\"", 0, 0, 0, 0, 10},
+        {u"maxpos=\"2147483647\" page=\"1\" pos=\"2147483647\" arrowheight=\"2147483647\"", 2147483647, 1,
+         2147483647, 2147483647, 10},
+        {u"maxpos=\"2147483647\" page=\"0\" pos=\"2147483647\" minthumbsize=\"2147483647\"", 2147483647, 0,
+         2147483647, 0, 2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        BarWindow w(c.attributes, kRange);
+        ASSERT_TRUE(w.window.ok() && w.v && w.probe);
+        EXPECT_EQ(w.v->GetMaxPos(), c.maxpos);
+        EXPECT_EQ(w.v->GetPage(), c.page);
+        EXPECT_EQ(w.v->GetPos(), c.pos);
+        EXPECT_EQ(w.v->GetArrowHeight(), c.arrow);
+        EXPECT_EQ(w.v->GetMinThumbSize(), c.minThumb);
+        // Every part stays inside the bar, and every action keeps the position in range.
+        for (ScrollPart part : {kScrollPartUpArrow, kScrollPartPageUp, kScrollPartThumb, kScrollPartPageDown,
+                                kScrollPartDownArrow}) {
+            const gfx::Rect r = w.v->PartRect(part);
+            const gfx::Rect bar{0, 0, 16, 100};
+            EXPECT_TRUE(r.width() == 0 || r.height() == 0 || bar.Contains(r)) << part;
+        }
+        for (int along : {0, 5, 20, 50, 95, 99}) {
+            w.Down(w.v, BarWindow::OnV(along));
+            w.Move(w.v, BarWindow::OnV(along + 40));
+            w.Up(w.v, BarWindow::OnV(along + 40));
+        }
+        w.Wheel(w.v, -120);
+        w.Wheel(w.v, 120 * 200);
+        w.window.Paint(w.v);
+        for (const auto& [code, position] : w.probe->vert) EXPECT_GE(position, 0) << code;
+    }
+}
+
 TEST(ScrollBar, PaintsTrackArrowsAndThumbInTheirStates) {
-    BarWindow w(u"maxpos=\"400\" page=\"100\" pos=\"150\"", u"maxpos=\"400\" page=\"100\" pos=\"300\"");
+    BarWindow w(std::u16string(kRange) + u" pos=\"150\"", std::u16string(kRange) + u" pos=\"300\"");
     ASSERT_TRUE(w.window.ok() && w.v && w.h);
     w.Move(w.v, BarWindow::OnV(50));  // over the thumb
     DispatchPluginMessage(w.h, kPluginMouseLDown, 0, win::MakeLParam(20 + 5, 10 + 105 + 8));
