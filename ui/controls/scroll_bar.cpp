@@ -13,14 +13,10 @@
 namespace vexlo::ui {
 namespace {
 
+using controls::RectOf;
+
 inline constexpr uint32_t kRepeatPeriodMs = 100;
 inline constexpr int32_t kWheelNotch = 120;
-
-gfx::Rect RectOf(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return r;
-}
 
 bool IsArrow(ScrollPart part) { return part == kScrollPartUpArrow || part == kScrollPartDownArrow; }
 

@@ -8,11 +8,7 @@
 namespace vexlo::ui {
 namespace {
 
-gfx::Rect RectOf(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return r;
-}
+using controls::RectOf;
 
 void Hide(duScroll& bar) {
     bar.SetVisible(0);

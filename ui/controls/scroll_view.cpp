@@ -15,11 +15,7 @@
 namespace vexlo::ui {
 namespace {
 
-gfx::Rect RectOf(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return r;
-}
+using controls::RectOf;
 
 bool Shown(const duScroll* bar) { return bar && bar->IsVisible(); }
 
@@ -40,10 +36,7 @@ void duScrollView::UpdateScrollBars() {
     GetContentSize(&width, &height);
     const ViewportBars bars = LayOutViewportBars(*this, vertBar_.c_str(), horzBar_.c_str(), {width, height});
     if (!bars.laidOut) return;
-    vertShown_ = bars.vertShown;
-    horzShown_ = bars.horzShown;
-    xOffset_ = bars.xOffset;
-    yOffset_ = bars.yOffset;
+    bars_ = bars;
 }
 
 void duScrollView::GetContentSize(int32_t* width, int32_t* height) {
@@ -60,53 +53,37 @@ void duScrollView::PaintContent(gfx::DrawContext& dc) {
 
 gfx::Point duScrollView::ToContent(int32_t x, int32_t y) const {
     const gfx::Rect r = RectOf(*this);
-    return {gfx::SaturateToInt(int64_t{x} + xOffset_ - r.left), gfx::SaturateToInt(int64_t{y} + yOffset_ - r.top)};
+    return {gfx::SaturateToInt(int64_t{x} + bars_.xOffset - r.left), gfx::SaturateToInt(int64_t{y} + bars_.yOffset - r.top)};
 }
 
 gfx::Rect duScrollView::ViewRect() const {
     const gfx::Rect r = RectOf(*this);
     gfx::Rect view{0, 0, r.width(), r.height()};
-    if (vertShown_) {
+    if (bars_.vertShown) {
         if (const duScroll* bar = VertBar()) view.right -= RectOf(*bar).width();
     }
-    if (horzShown_) {
+    if (bars_.horzShown) {
         if (const duScroll* bar = HorzBar()) view.bottom -= RectOf(*bar).height();
     }
     return view;
 }
 
-void duScrollView::OnMouseLDown(int32_t x, int32_t y) {
+void duScrollView::ToContentHandler(void (duScrollView::*handler)(int32_t, int32_t), int32_t x, int32_t y) {
     const gfx::Point p = ToContent(x, y);
-    ContentLeftDown(p.x, p.y);
+    (this->*handler)(p.x, p.y);
 }
-void duScrollView::OnMouseLUp(int32_t x, int32_t y) {
-    const gfx::Point p = ToContent(x, y);
-    ContentLeftUp(p.x, p.y);
-}
-void duScrollView::OnMouseRDown(int32_t x, int32_t y) {
-    const gfx::Point p = ToContent(x, y);
-    ContentRightDown(p.x, p.y);
-}
-void duScrollView::OnMouseRUp(int32_t x, int32_t y) {
-    const gfx::Point p = ToContent(x, y);
-    ContentRightUp(p.x, p.y);
-}
-void duScrollView::OnMouseHover(int32_t x, int32_t y) {
-    const gfx::Point p = ToContent(x, y);
-    ContentHover(p.x, p.y);
-}
-void duScrollView::OnMouseMove(int32_t x, int32_t y) {
-    const gfx::Point p = ToContent(x, y);
-    ContentMouseMove(p.x, p.y);
-}
-void duScrollView::OnMouseDbClick(int32_t x, int32_t y) {
-    const gfx::Point p = ToContent(x, y);
-    ContentDoubleClick(p.x, p.y);
-}
+
+void duScrollView::OnMouseLDown(int32_t x, int32_t y) { ToContentHandler(&duScrollView::ContentLeftDown, x, y); }
+void duScrollView::OnMouseLUp(int32_t x, int32_t y) { ToContentHandler(&duScrollView::ContentLeftUp, x, y); }
+void duScrollView::OnMouseRDown(int32_t x, int32_t y) { ToContentHandler(&duScrollView::ContentRightDown, x, y); }
+void duScrollView::OnMouseRUp(int32_t x, int32_t y) { ToContentHandler(&duScrollView::ContentRightUp, x, y); }
+void duScrollView::OnMouseHover(int32_t x, int32_t y) { ToContentHandler(&duScrollView::ContentHover, x, y); }
+void duScrollView::OnMouseMove(int32_t x, int32_t y) { ToContentHandler(&duScrollView::ContentMouseMove, x, y); }
+void duScrollView::OnMouseDbClick(int32_t x, int32_t y) { ToContentHandler(&duScrollView::ContentDoubleClick, x, y); }
 
 void duScrollView::OnMouseWheel(uint32_t keys, int32_t delta, int32_t x, int32_t y) {
     duScroll* bar = VertBar();
-    if (vertShown_ && Shown(bar)) bar->OnMouseWheel(keys, delta, x, y);
+    if (bars_.vertShown && Shown(bar)) bar->OnMouseWheel(keys, delta, x, y);
 }
 
 int duScrollView::OnSetCursor() {
@@ -126,7 +103,7 @@ void duScrollView::OnChildShow(duPlugin* child, int32_t visible) {
 }
 
 void duScrollView::OnVScroll(int32_t code, int32_t position) {
-    switch (ApplyScrollCode(code, position, yOffset_)) {
+    switch (ApplyScrollCode(code, position, bars_.yOffset)) {
         case OffsetChange::kRepaint: controls::Redraw(this, true); break;
         case OffsetChange::kUnknownCode: DebugPrint(u"OnVScroll Error pos[%d]\n", position); break;
         default: break;
@@ -134,7 +111,7 @@ void duScrollView::OnVScroll(int32_t code, int32_t position) {
 }
 
 void duScrollView::OnHScroll(int32_t code, int32_t position) {
-    if (ApplyScrollCode(code, position, xOffset_) == OffsetChange::kRepaint) controls::Redraw(this, true);
+    if (ApplyScrollCode(code, position, bars_.xOffset) == OffsetChange::kRepaint) controls::Redraw(this, true);
 }
 
 void duScrollView::RegisterControlProperty() {
@@ -152,7 +129,7 @@ void duScrollView::DrawObject(gfx::DrawContext& dc) {
     if (view.width() <= 0 || view.height() <= 0) return;
     gfx::DrawContext::StateSaver saved(dc);
     dc.IntersectClipRect(view);
-    dc.OffsetOrigin(-xOffset_, -yOffset_);
+    dc.OffsetOrigin(-bars_.xOffset, -bars_.yOffset);
     PaintContent(dc);
 }
 
@@ -182,23 +159,20 @@ void duScrollContainer::UpdateScrollBars() {
     GetContentSize(&width, &height);
     const ViewportBars bars = LayOutViewportBars(*this, vertBar_.c_str(), horzBar_.c_str(), {width, height});
     if (!bars.laidOut) return;
-    vertShown_ = bars.vertShown;
-    horzShown_ = bars.horzShown;
-    xOffset_ = bars.xOffset;
-    yOffset_ = bars.yOffset;
+    bars_ = bars;
     PlaceView();
 }
 
 void duScrollContainer::PlaceView() {
     duPlugin* view = View();
     if (!view) return;
-    view->SetPosLeft(-xOffset_);
-    view->SetPosTop(-yOffset_);
+    view->SetPosLeft(-bars_.xOffset);
+    view->SetPosTop(-bars_.yOffset);
     view->Resize(nullptr);
 }
 
 void duScrollContainer::OnVScroll(int32_t code, int32_t position) {
-    switch (ApplyScrollCode(code, position, yOffset_)) {
+    switch (ApplyScrollCode(code, position, bars_.yOffset)) {
         case OffsetChange::kRepaint:
             PlaceView();
             controls::Redraw(this, true);
@@ -209,7 +183,7 @@ void duScrollContainer::OnVScroll(int32_t code, int32_t position) {
 }
 
 void duScrollContainer::OnHScroll(int32_t code, int32_t position) {
-    if (ApplyScrollCode(code, position, xOffset_) != OffsetChange::kRepaint) return;
+    if (ApplyScrollCode(code, position, bars_.xOffset) != OffsetChange::kRepaint) return;
     PlaceView();
     controls::Redraw(this, true);
 }
@@ -227,7 +201,7 @@ intptr_t duScrollContainer::OnWndProc(win::Window, uint32_t message, uintptr_t f
     if (message == win::WM_LBUTTONDOWN) {
         const int32_t x = win::SignedLowWord(second), y = win::SignedHighWord(second);
         wheelFocus_ = RectOf(*this).Contains(x, y) && !OnShownBar(x, y);
-    } else if (message == win::WM_MOUSEWHEEL && wheelFocus_ && vertShown_) {
+    } else if (message == win::WM_MOUSEWHEEL && wheelFocus_ && bars_.vertShown) {
         duScroll* bar = ScrollBarNamed(*this, vertBar_.c_str());
         if (Shown(bar)) {
             bar->OnMouseWheel(win::LowWord(first), win::WheelDelta(first), win::SignedLowWord(second),

@@ -5,12 +5,19 @@
 // follow them through the scroll protocol (scroll_protocol.h).
 #include <cstdint>
 
+#include "ui/controls/scroll_protocol.h"
 #include "ui/core/plugin.h"
 #include "ui/core/wide_text.h"
 
 namespace vexlo::ui {
 
 class duScroll;
+
+// Stores a bar or view name (at most 127 characters); none clears it.
+inline void StoreName(NameField& field, const char16_t* v) {
+    if (v) field.Set(v);
+    else field.Clear();
+}
 
 class duScrollView : public duPlugin {
 public:
@@ -55,32 +62,27 @@ public:
 
     const char16_t* GetImage() const { return image_.c_str(); }
     void SetImage(const char16_t* v) { StoreName(image_, v); }
-    int32_t xOffset() const { return xOffset_; }
-    int32_t yOffset() const { return yOffset_; }
-    bool vertShown() const { return vertShown_; }
-    bool horzShown() const { return horzShown_; }
+    int32_t xOffset() const { return bars_.xOffset; }
+    int32_t yOffset() const { return bars_.yOffset; }
+    bool vertShown() const { return bars_.vertShown; }
+    bool horzShown() const { return bars_.horzShown; }
 
 protected:
     // The point in content coordinates.
     gfx::Point ToContent(int32_t x, int32_t y) const;
+    // Calls a content handler with a window point turned into content coordinates.
+    void ToContentHandler(void (duScrollView::*handler)(int32_t, int32_t), int32_t x, int32_t y);
     // The part of the view the content shows in, relative to the view.
     gfx::Rect ViewRect() const;
     duScroll* VertBar() const;
     duScroll* HorzBar() const;
 
 private:
-    static void StoreName(NameField& field, const char16_t* v) {
-        if (v) field.Set(v);
-        else field.Clear();
-    }
-
     NameField vertBar_;
     NameField horzBar_;
     NameField image_;
-    int32_t xOffset_ = 0;
-    int32_t yOffset_ = 0;
-    bool vertShown_ = false;
-    bool horzShown_ = false;
+    // Which bars show and the content's offsets, as the last layout left them.
+    ViewportBars bars_;
 };
 
 class duScrollContainer : public duPlugin {
@@ -105,17 +107,13 @@ public:
     const char16_t* GetView() const { return view_.c_str(); }
     void SetView(const char16_t* v) { StoreName(view_, v); }
 
-    int32_t xOffset() const { return xOffset_; }
-    int32_t yOffset() const { return yOffset_; }
-    bool vertShown() const { return vertShown_; }
-    bool horzShown() const { return horzShown_; }
+    int32_t xOffset() const { return bars_.xOffset; }
+    int32_t yOffset() const { return bars_.yOffset; }
+    bool vertShown() const { return bars_.vertShown; }
+    bool horzShown() const { return bars_.horzShown; }
     bool wheelFocus() const { return wheelFocus_; }
 
 private:
-    static void StoreName(NameField& field, const char16_t* v) {
-        if (v) field.Set(v);
-        else field.Clear();
-    }
     duPlugin* View() const;
     // Moves the view control to show the content at the offsets.
     void PlaceView();
@@ -124,10 +122,8 @@ private:
     NameField vertBar_;
     NameField horzBar_;
     NameField view_;
-    int32_t xOffset_ = 0;
-    int32_t yOffset_ = 0;
-    bool vertShown_ = false;
-    bool horzShown_ = false;
+    // Which bars show and the content's offsets, as the last layout left them.
+    ViewportBars bars_;
     bool wheelFocus_ = false;
     bool hooked_ = false;
 };
