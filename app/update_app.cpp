@@ -13,6 +13,7 @@ bool CUpdateApp::InitInstance() {
     if (!CWinApp::InitInstance()) return false;
     EnableControlContainer();
     ui::RegisterButtonAndTextControls();
+    ui::RegisterValueAndAnimationControls();
     ui::RegisterScrollControls();
     ui::InitUILibrary();
     // A skin script runs on the embedded engine; the updater's own skin has none, so no

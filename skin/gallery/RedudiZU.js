@@ -10,3 +10,12 @@ function checkboxes_window_count_btn_BtnClick(btn) {
 function checkboxes_window_panel_chk_CkClick(box, checked) {
     FindPlugin("checkboxes_window", "script_panel").SetVisible(!box.IsChecked());
 }
+
+var spinning = false;
+
+function values_window_spinner_btn_BtnClick(btn) {
+    var spinner = FindPlugin("values_window", "spinner_anim");
+    spinning = !spinning;
+    if (spinning) spinner.Play(); else spinner.Stop();
+    btn.SetText(spinning ? "Stop" : "Play");
+}

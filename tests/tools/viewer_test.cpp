@@ -28,6 +28,7 @@ class ViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ui::RegisterButtonAndTextControls();
+        ui::RegisterValueAndAnimationControls();
         ui::RegisterScrollControls();
         ui::InitUILibrary();
     }
@@ -75,7 +76,7 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
     const std::vector<std::string> windows = {"buttons_window", "checkboxes_window", "radios_window",
                                               "tabs_window",    "statics_window",    "links_window",
                                               "layouts_window", "grids_window",      "texts_window",
-                                              "scroll_window"};
+                                              "scroll_window",  "values_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -96,7 +97,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 10u);
+    ASSERT_EQ(hosts.size(), 11u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -126,7 +127,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 10u);
+    ASSERT_EQ(hosts.size(), 11u);
     struct Case {
         size_t window;
         int x, y;
@@ -264,7 +265,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 10u);
+    ASSERT_EQ(hosts.size(), 11u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

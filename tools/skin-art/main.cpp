@@ -9,11 +9,15 @@
 #include "platform/image/png_codec.h"
 
 #include <cairo.h>
+#include <gif_lib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -342,6 +346,93 @@ bool DrawHandCursor(const std::string& path) {
     return std::fclose(f) == 0 && ok;
 }
 
+// Eight 24 x 24 cells of a spinner: a ring of eight dots with the bright one a step further
+// round in each cell (the animation control's strip).
+bool DrawSpinnerStrip(const std::string& path) {
+    constexpr int kCells = 8;
+    Surface s(24 * kCells, 24);
+    cairo_t* cr = s.cr;
+    for (int cell = 0; cell < kCells; ++cell) {
+        for (int dot = 0; dot < kCells; ++dot) {
+            const double angle = dot * 2 * M_PI / kCells - M_PI / 2;
+            const int age = (cell - dot + kCells) % kCells;  // 0: the leading dot
+            cairo_arc(cr, cell * 24 + 12 + 8 * std::cos(angle), 12 + 8 * std::sin(angle), age == 0 ? 2.6 : 2.1, 0,
+                      2 * M_PI);
+            Source(cr, kAccent, age == 0 ? 1.0 : std::max(0.15, 0.8 - age * 0.12));
+            cairo_fill(cr);
+        }
+    }
+    return s.Write(path);
+}
+
+// Twelve 14 x 22 cells: the glyphs 1 to 9, 0, ":" and "-" as seven-segment figures in
+// light teal on transparent, for the LED clock over its dark panel.
+bool DrawLedDigits(const std::string& path) {
+    // Segments a (top), b (upper right), c (lower right), d (bottom), e (lower left),
+    // f (upper left), g (middle) as bits 0 to 6, for "1" to "9", "0", ":" and "-".
+    const unsigned kSegments[12] = {0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F, 0x3F, 0, 0x40};
+    const double kRects[7][4] = {{4, 2, 6, 2},  {10, 4, 2, 6}, {10, 12, 2, 6}, {4, 18, 6, 2},
+                                 {2, 12, 2, 6}, {2, 4, 2, 6},  {4, 10, 6, 2}};
+    Surface s(14 * 12, 22);
+    cairo_t* cr = s.cr;
+    Source(cr, Hex(0x5EEAD4));
+    for (int cell = 0; cell < 12; ++cell) {
+        const double x = cell * 14;
+        for (int seg = 0; seg < 7; ++seg) {
+            if (kSegments[cell] & (1u << seg)) {
+                cairo_rectangle(cr, x + kRects[seg][0], kRects[seg][1], kRects[seg][2], kRects[seg][3]);
+            }
+        }
+        if (cell == 10) {  // the colon
+            cairo_rectangle(cr, x + 6, 6, 2, 2);
+            cairo_rectangle(cr, x + 6, 14, 2, 2);
+        }
+    }
+    cairo_fill(cr);
+    return s.Write(path);
+}
+
+// A 24 x 24 GIF of three frames (an equaliser: three bars at changing heights), with its
+// own delays of 150, 300 and 450 ms, for the gif control. Palette: 0 clear, 1 the accent.
+bool DrawEqualizerGif(const std::string& path) {
+    constexpr int kSize = 24;
+    const int heights[3][3] = {{8, 18, 12}, {16, 10, 20}, {12, 22, 6}};
+    const int delays[3] = {15, 30, 45};  // hundredths of a second
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif) return false;
+    const GifColorType colors[2] = {{0, 0, 0}, {0x2F, 0x6F, 0xED}};
+    ColorMapObject* map = GifMakeMapObject(2, colors);
+    EGifSetGifVersion(gif, true);
+    bool ok = map && EGifPutScreenDesc(gif, kSize, kSize, 1, 0, map) == GIF_OK;
+    for (int frame = 0; ok && frame < 3; ++frame) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSE_BACKGROUND;
+        gcb.DelayTime = delays[frame];
+        gcb.TransparentColor = 0;
+        GifByteType ext[4];
+        const size_t n = EGifGCBToExtension(&gcb, ext);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, kSize, kSize, false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < kSize; ++y) {
+            std::vector<GifPixelType> line(kSize, 0);
+            for (int bar = 0; bar < 3; ++bar) {
+                if (y < kSize - 1 - heights[frame][bar]) continue;
+                for (int x = 3 + bar * 7; x < 3 + bar * 7 + 4; ++x) line[x] = 1;
+            }
+            ok = EGifPutLine(gif, line.data(), kSize) == GIF_OK;
+        }
+    }
+    if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+    GifFreeMapObject(map);
+    // giflib creates the file for its owner only; the other pictures are readable by all.
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 ignored);
+    return ok;
+}
+
 // ---- Scroll bars ----
 
 // 14 x 14 cells, columns normal, over, press; rows up, down, left, right: a chevron,
@@ -429,9 +520,10 @@ bool DrawGallery(const std::string& dir) {
            DrawIcon(dir + "/icon_download_dark.png", 'd', Hex(0x334155)) &&
            DrawIcon(dir + "/icon_star.png", 's', Hex(0xF5A524)) &&
            DrawIcon(dir + "/icon_settings.png", 'g', Hex(0x475569)) && DrawIcon(dir + "/badge.png", 'b', Hex(0xE5484D)) &&
-           DrawHandCursor(dir + "/hand.cur") && DrawScrollArrows(dir + "/scroll_arrows.png") &&
-           DrawScrollThumb(dir + "/scroll_thumb.png") && DrawScrollTrack(dir + "/scroll_track.png") &&
-           DrawScrollMap(dir + "/scroll_map.png");
+           DrawHandCursor(dir + "/hand.cur") && DrawSpinnerStrip(dir + "/spinner.png") &&
+           DrawLedDigits(dir + "/led_digits.png") && DrawEqualizerGif(dir + "/equalizer.gif") &&
+           DrawScrollArrows(dir + "/scroll_arrows.png") && DrawScrollThumb(dir + "/scroll_thumb.png") &&
+           DrawScrollTrack(dir + "/scroll_track.png") && DrawScrollMap(dir + "/scroll_map.png");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     }
     win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment());
     ui::RegisterButtonAndTextControls();
+    ui::RegisterValueAndAnimationControls();
     ui::RegisterScrollControls();
     ui::InitUILibrary();
     // Scripts run in every mode; their calls are printed except when only checking.

@@ -79,7 +79,7 @@ duStyleGroup* StyleGroupOf(const duPlugin& plugin) {
     return static_cast<duStyleGroup*>(Resource(plugin, plugin.GetStyle(), kResStyleGroup));
 }
 
-duStyleGroup* StyleNamed(const duPlugin& plugin, std::u16string_view name) {
+duStyleGroup* StyleGroupNamed(const duPlugin& plugin, std::u16string_view name) {
     return static_cast<duStyleGroup*>(Resource(plugin, name, kResStyleGroup));
 }
 
@@ -101,13 +101,15 @@ void ShowPlugin(duPlugin* plugin, bool visible) { SetPluginVisible(plugin, visib
 
 void ResizeAndTellParent(duPlugin* plugin) { ResizePlugin(plugin); }
 
+bool TakeCapture(duPlugin* plugin) { return SetPluginCapture(plugin) != 0; }
+
+void ReleaseCapture(duPlugin* plugin) {
+    if (GetCapturePlugin(plugin) == plugin) ReleasePluginCapture(plugin);
+}
+
 bool AddHook(duPlugin* plugin) { return AddMessageHook(plugin) != 0; }
 
 void RemoveHook(duPlugin* plugin) { RemoveMessageHook(plugin); }
-
-void TakeCapture(duPlugin* plugin) { SetPluginCapture(plugin); }
-
-void ReleaseCapture(duPlugin* plugin) { ReleasePluginCapture(plugin); }
 
 void UseArrowCursor() { win::SetCursor(win::LoadCursor(0, win::IDC_ARROW)); }
 

@@ -38,7 +38,8 @@ void HideTip(duPlugin* plugin);
 bool HasTip(duPlugin* plugin);
 
 duStyleGroup* StyleGroupOf(const duPlugin& plugin);
-duStyleGroup* StyleNamed(const duPlugin& plugin, std::u16string_view name);
+// A style group of the skin by name (none for an empty or unknown name).
+duStyleGroup* StyleGroupNamed(const duPlugin& plugin, std::u16string_view name);
 duImage* ImageNamed(const duPlugin& plugin, std::u16string_view name);
 duFont* FontNamed(const duPlugin& plugin, std::u16string_view name);
 // The control of the same window registered under the name.
@@ -48,10 +49,10 @@ duPlugin* FindInWindow(const duPlugin& plugin, std::u16string_view name);
 void ShowPlugin(duPlugin* plugin, bool visible);
 // Lays the control out again and tells its parent when the rectangle changed.
 void ResizeAndTellParent(duPlugin* plugin);
-bool AddHook(duPlugin* plugin);
-// Mouse capture for the control (the previous holder hears OnCaptureChanged), and its end.
-void TakeCapture(duPlugin* plugin);
+// The mouse capture of the host window for the control; released only while it holds it.
+bool TakeCapture(duPlugin* plugin);
 void ReleaseCapture(duPlugin* plugin);
+bool AddHook(duPlugin* plugin);
 void RemoveHook(duPlugin* plugin);
 // The arrow cursor (the control's own cursor comes from the base's OnSetCursor).
 void UseArrowCursor();

@@ -1,10 +1,14 @@
 #include "ui/controls/register_controls.h"
 
+#include "ui/controls/animated_pictures.h"
 #include "ui/controls/buttons.h"
 #include "ui/controls/layout.h"
 #include "ui/controls/rich_text.h"
 #include "ui/controls/script_types.h"
+#include "ui/controls/slider.h"
+#include "ui/controls/splitter.h"
 #include "ui/controls/static_text.h"
+#include "ui/controls/value_displays.h"
 #include "ui/core/plugin_factory.h"
 
 namespace vexlo::ui {
@@ -29,8 +33,21 @@ void RegisterFamily() {
     RegisterButtonAndTextTypeInfo();
 }
 
+void RegisterValueFamily() {
+    Register<duProgress>(u"progress");
+    Register<duPie>(u"pie");
+    Register<duSlider>(u"slider");
+    Register<duSplitter>(u"splitter");
+    Register<duGifCtrl>(u"gifctrl");
+    Register<duAnimation>(u"animation");
+    Register<duLEDTimer>(u"ledtimer");
+    RegisterValueAndAnimationTypeInfo();
+}
+
 }  // namespace
 
 void RegisterButtonAndTextControls() { RegisterControlFamily(&RegisterFamily); }
+
+void RegisterValueAndAnimationControls() { RegisterControlFamily(&RegisterValueFamily); }
 
 }  // namespace vexlo::ui

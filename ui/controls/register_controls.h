@@ -8,3 +8,11 @@ namespace vexlo::ui {
 void RegisterButtonAndTextControls();
 
 }  // namespace vexlo::ui
+
+namespace vexlo::ui {
+
+// The same for the value and animation controls: "progress", "pie", "slider",
+// "splitter", "gifctrl", "animation" and "ledtimer".
+void RegisterValueAndAnimationControls();
+
+}  // namespace vexlo::ui

@@ -5,5 +5,7 @@ namespace vexlo::ui {
 
 // Registers one interface per class of the family under its type name.
 void RegisterButtonAndTextTypeInfo();
+// The same for the progress bars, pies, sliders, splitters and animated pictures.
+void RegisterValueAndAnimationTypeInfo();
 
 }  // namespace vexlo::ui

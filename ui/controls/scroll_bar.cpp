@@ -299,7 +299,7 @@ void duScroll::DrawObject(gfx::DrawContext& dc) {
     for (const auto& piece : pieces) {
         const gfx::Rect rect = PartRect(piece.part);
         if (rect.width() <= 0 || rect.height() <= 0) continue;
-        if (duStyleGroup* style = controls::StyleNamed(*this, piece.style.c_str())) {
+        if (duStyleGroup* style = controls::StyleGroupNamed(*this, piece.style.c_str())) {
             style->DrawWithoutText(dc, rect, PartState(piece.part), u"", GetAlpha());
         }
     }

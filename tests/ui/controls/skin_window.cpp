@@ -49,9 +49,10 @@ std::u16string StandardTheme() {
 }
 
 SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, int width, int height,
-                       std::u16string_view script) {
+                       std::u16string_view script, const Files& files) {
     InitUILibrary();
     RegisterButtonAndTextControls();
+    RegisterValueAndAnimationControls();
     RegisterScrollControls();
     harness_ = std::make_unique<headless::HeadlessHarness>();
     g_current = this;
@@ -65,6 +66,7 @@ SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, 
     zip.Add("config.xml", Utf16File(description));
     zip.Add("ico.png", IconPng());
     if (!script.empty()) zip.Add("RedudiZU.js", Utf16File(script));
+    for (const auto& [name, bytes] : files) zip.Add(name, bytes);
     package_ = zip.Finish();
     manager_ = LoadSkinFromMemory(package_.data(), static_cast<int64_t>(package_.size()));
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -28,8 +29,10 @@ class SkinWindow {
 public:
     // `theme` goes inside <theme>, `controls` inside <duwindow name="w" ...>; a `script`
     // becomes the package's RedudiZU.js.
+    // `files` are added to the package beside config.xml and ico.png.
+    using Files = std::vector<std::pair<std::string, Bytes>>;
     SkinWindow(std::u16string_view theme, std::u16string_view controls, int width = 200, int height = 100,
-               std::u16string_view script = {});
+               std::u16string_view script = {}, const Files& files = {});
     ~SkinWindow();
 
     bool ok() const { return attached_; }

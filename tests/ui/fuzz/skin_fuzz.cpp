@@ -95,6 +95,7 @@ void Exercise(duWindowManager& manager) {
 // Every control family the library has, so that each element name builds its real class.
 bool StartLibrary() {
     RegisterButtonAndTextControls();
+    RegisterValueAndAnimationControls();
     RegisterScrollControls();
     // A skin's link must never start a program from the fuzzer.
     SetUrlOpener([](std::u16string_view) { return true; });

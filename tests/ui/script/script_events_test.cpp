@@ -3,10 +3,10 @@
 // the script does during the call.
 #include <gtest/gtest.h>
 
+#include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "tests/ui/controls/skin_window.h"
 #include "tests/ui/script/script_test_objects.h"
-#include "platform/win/messages.h"
 #include "ui/controls/buttons.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/core/duktape_script_host.h"
@@ -34,8 +34,8 @@ protected:
     ~ScriptedSkin() override { SetScriptHostFactory(nullptr); }
 
     // The window with `script`; the recorder is added as "rec".
-    std::unique_ptr<SkinWindow> Open(std::u16string_view script) {
-        auto w = std::make_unique<SkinWindow>(StandardTheme(), kControls, 200, 100, script);
+    std::unique_ptr<SkinWindow> Open(std::u16string_view script, std::u16string_view controls = kControls) {
+        auto w = std::make_unique<SkinWindow>(StandardTheme(), controls, 200, 100, script);
         EXPECT_TRUE(w->ok());
         if (ScriptHost* host = w->manager()->scriptHost(); host && !script.empty()) {
             EXPECT_EQ(host->AddScriptItem(&rec, u"rec"), 1);
@@ -102,6 +102,41 @@ TEST_F(ScriptedSkin, ScriptsCheckBoxesAndSeeWrongArgumentCounts) {
     Click(*w, u"ok");
     EXPECT_TRUE(w->FindAs<duCheckBox>(u"ck")->GetChecked());
     EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"-2147352562", u"-2147352562", u"true"}));
+}
+
+TEST_F(ScriptedSkin, ScriptsSetValuesMoveSplittersAndPlayAnimations) {
+    auto w = Open(
+        u"function w_ok_BtnClick(btn) {"
+        u"  var s = FindPlugin('w', 's');"
+        u"  s.SetPos(7);"
+        u"  rec.Record(s.GetPos() + ' of ' + s.GetMaxPos());"
+        u"  var p = FindPlugin('w', 'p');"
+        u"  p.SetPos(42);"
+        u"  rec.Record('' + p.GetPos());"
+        u"  var pie = FindPlugin('w', 'pie');"
+        u"  pie.SetPercent(12.5);"
+        u"  rec.Record('' + pie.GetPercent());"
+        u"  var a = FindPlugin('w', 'a');"
+        u"  a.Play();"
+        u"  a.Stop();"
+        u"  FindPlugin('w', 'sp').MoveHorizontally(10);"
+        u"  try { p.Play(); } catch (e) { rec.Record('a progress bar does not play'); }"
+        u"}",
+        u"<button name=\"ok\" style=\"box\" left=\"10\" top=\"10\" width=\"30\" height=\"20\"/>"
+        u"<slider name=\"s\" left=\"10\" top=\"40\" width=\"100\" height=\"10\" maxpos=\"10\"/>"
+        u"<progress name=\"p\" left=\"10\" top=\"60\" width=\"100\" height=\"10\"/>"
+        u"<pie name=\"pie\" left=\"120\" top=\"40\" width=\"40\" height=\"40\"/>"
+        u"<animation name=\"a\" left=\"170\" top=\"40\" width=\"20\" height=\"20\" frame=\"4\"/>"
+        u"<static name=\"one\" left=\"50\" top=\"80\" width=\"50\" height=\"10\"/>"
+        u"<splitter name=\"sp\" left=\"100\" top=\"80\" width=\"4\" height=\"10\" firstpluginname=\"one\" "
+        u"secondpluginname=\"two\"/>"
+        u"<static name=\"two\" left=\"104\" top=\"80\" width=\"96\" height=\"10\"/>");
+    Click(*w, u"ok");
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"7 of 10", u"42", u"12.5", u"a progress bar does not play"}));
+    gfx::Rect r;
+    w->Find(u"one")->GetRect(&r);
+    EXPECT_EQ(r.width(), 40);
+    EXPECT_EQ(w->notifications, (std::vector<Notification>{{u"sp", 36, 0, 0}, {u"ok", 13, 0, 0}}));
 }
 
 TEST_F(ScriptedSkin, ScriptsMoveScrollBarsAndHearTheirWheel) {
