@@ -149,6 +149,10 @@ TEST(SkinViewProcess, ExitCodesForBrokenAndUnopenablePackages) {
     // Also when only viewing, and for a path that does not exist.
     EXPECT_EQ(RunViewer({(dir.path() / "not-a-skin.zip").string()}).exitCode, 2);
     EXPECT_EQ(RunViewer({(dir.path() / "missing").string()}).exitCode, 2);
+    // Asking for help is no error.
+    ViewerRun help = RunViewer({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: vexlo-skin-view", 0), 0u) << help.out;
 
     const fs::path broken = dir.path() / "broken";
     fs::create_directories(broken);

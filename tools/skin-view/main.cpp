@@ -29,7 +29,15 @@ void WriteLine(std::FILE* stream, std::string_view line) {
 int main(int argc, char** argv) {
     using namespace vexlo;
     std::string error;
-    auto options = skinview::ParseViewerOptions(std::vector<std::string>(argv + 1, argv + argc), &error);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--") break;
+        if (a == "--help" || a == "-h") {
+            std::fputs(skinview::kUsage, stdout);
+            return 0;
+        }
+    }
+    auto options = skinview::ParseViewerOptions(args, &error);
     if (!options) {
         std::fprintf(stderr, "vexlo-skin-view: %s\n%s", error.c_str(), skinview::kUsage);
         return skinview::kExitUnopenable;
