@@ -14,12 +14,8 @@ trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT INT TERM
 printf '{"version_number":"2.1.12.15","version_explain":"","update_type":"1","file_32":""}' > "$work/offer.json"
 build/tools/update-service/vexlo-update-service --listen 127.0.0.1:0 --offer "$work/offer.json" > "$work/service.log" 2>&1 &
 pid=$!
-base=""
-for _ in $(seq 1 100); do
-    base=$(sed -n 's/^listening on \(http[^ ]*\).*/\1/p' "$work/service.log" | head -n 1)
-    [ -n "$base" ] && break
-    sleep 0.05
-done
+. tools/lib/update_service.sh
+base=$(service_address "$work/service.log" "$pid") || { echo "the update service did not start"; exit 1; }
 mkdir -p "$work/registry" "$work/data"
 # The query curl sends: the same pairs the updater builds.
 url="$base/api/check_update.php?aut=0&cid=6000&dispix=&iever=&mcn=1&mid=1&osbit=&osver=&pmid=&ver=2.1.12.15"

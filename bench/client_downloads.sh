@@ -18,11 +18,8 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 "$service" --listen 127.0.0.1:0 > "$work/service.out" &
 pid=$!
-while ! grep -q '^listening on ' "$work/service.out" 2>/dev/null; do
-    kill -0 "$pid" || exit 1
-    sleep 0.1
-done
-base=$(sed -n 's/^listening on //p' "$work/service.out")
+. tools/lib/update_service.sh
+base=$(service_address "$work/service.out" "$pid") || { echo "the update service did not start"; exit 1; }
 bytes=$((size_mib * 1024 * 1024))
 url="$base/gen/$bytes"
 

@@ -15,6 +15,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 root=$(pwd)
+. tools/lib/update_service.sh
 
 tools/install-deps.sh
 tools/build.sh vexlo-updater vexlo-update-service vexlo-sample-installer vexlo-sign-installer vexlo-skin-view vexlo-gallery
@@ -59,13 +60,9 @@ run_road() {
     "$service" --listen 127.0.0.1:0 --offer "$dir/offer.json" --files "$dir/files" --record "$dir/requests.jsonl" \
         $sign_option > "$dir/service.log" 2>&1 &
     service_pid=$!
-    base=""
-    for _ in $(seq 1 100); do
-        base=$(sed -n 's/^listening on \(http[^ ]*\).*/\1/p' "$dir/service.log" | head -n 1)
-        [ -n "$base" ] && break
-        sleep 0.05
-    done
-    if [ -z "$base" ]; then echo "the update service did not start"; cat "$dir/service.log"; exit 1; fi
+    if ! base=$(service_address "$dir/service.log" "$service_pid"); then
+        echo "the update service did not start"; cat "$dir/service.log"; exit 1
+    fi
     if [ "$signing" = tampered ]; then
         # As if changed on the way: the first byte of the served installer, after signing.
         printf '\001' | dd of="$dir/files/setup_2.2.0.1.exe" bs=1 count=1 conv=notrunc 2>/dev/null

@@ -12,6 +12,7 @@
 #include "tools/skin-view/skin_check.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_scroll.h"
 #include "ui/core/library.h"
 
 namespace vexlo::skinview {
@@ -72,6 +73,7 @@ protected:
     static void SetUpTestSuite() {
         ui::RegisterButtonAndTextControls();
         ui::RegisterEditControls();
+        ui::RegisterScrollControls();
         ui::InitUILibrary();
     }
 };

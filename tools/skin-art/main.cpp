@@ -433,6 +433,86 @@ bool DrawEqualizerGif(const std::string& path) {
     return ok;
 }
 
+// ---- Scroll bars ----
+
+// 14 x 14 cells, columns normal, over, press; rows up, down, left, right: a chevron,
+// on a rounded tint when hot.
+bool DrawScrollArrows(const std::string& path) {
+    Surface s(42, 56);
+    cairo_t* cr = s.cr;
+    const Rgb tint[3] = {Hex(0xFFFFFF), Hex(0xE2E8F0), Hex(0xCBD5E1)};
+    const Rgb pen[3] = {Hex(0x94A3B8), Hex(0x475569), Hex(0x1E293B)};
+    // The chevron of each row pointing up, down, left, right, as three points.
+    const double chevrons[4][6] = {{4, 8.5, 7, 5.5, 10, 8.5},
+                                   {4, 5.5, 7, 8.5, 10, 5.5},
+                                   {8.5, 4, 5.5, 7, 8.5, 10},
+                                   {5.5, 4, 8.5, 7, 5.5, 10}};
+    for (int row = 0; row < 4; ++row) {
+        for (int look = 0; look < 3; ++look) {
+            const double x = look * 14, y = row * 14;
+            if (look > 0) {
+                RoundedRect(cr, x + 1, y + 1, 12, 12, 3);
+                Source(cr, tint[look]);
+                cairo_fill(cr);
+            }
+            const double* c = chevrons[row];
+            Source(cr, pen[look]);
+            cairo_set_line_width(cr, 1.6);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_move_to(cr, x + c[0], y + c[1]);
+            cairo_line_to(cr, x + c[2], y + c[3]);
+            cairo_line_to(cr, x + c[4], y + c[5]);
+            cairo_stroke(cr);
+        }
+    }
+    return s.Write(path);
+}
+
+// Three 14 x 14 cells (normal, over, press) of a rounded thumb, for nine-grid stretching
+// with 6-pixel parts along either axis; and one 14 x 14 cell of the track.
+bool DrawScrollThumb(const std::string& path) {
+    Surface s(42, 14);
+    cairo_t* cr = s.cr;
+    const Rgb fills[3] = {Hex(0xCBD5E1), Hex(0x94A3B8), kAccent};
+    for (int look = 0; look < 3; ++look) {
+        RoundedRect(cr, look * 14 + 3, 3, 8, 8, 4);
+        Source(cr, fills[look]);
+        cairo_fill(cr);
+    }
+    return s.Write(path);
+}
+
+bool DrawScrollTrack(const std::string& path) {
+    Surface s(14, 14);
+    RoundedRect(s.cr, 1, 1, 12, 12, 6);
+    Source(s.cr, Hex(0xF1F5F9));
+    cairo_fill(s.cr);
+    return s.Write(path);
+}
+
+// 320 x 240: the content of the gallery's scroll view, a board of coloured tiles whose
+// gradient shows at once which part is in view.
+bool DrawScrollMap(const std::string& path) {
+    Surface s(320, 240);
+    cairo_t* cr = s.cr;
+    cairo_pattern_t* wash = cairo_pattern_create_linear(0, 0, 320, 240);
+    cairo_pattern_add_color_stop_rgb(wash, 0, 0.94, 0.96, 1.0);
+    cairo_pattern_add_color_stop_rgb(wash, 1, 0.99, 0.95, 0.90);
+    cairo_set_source(cr, wash);
+    cairo_paint(cr);
+    cairo_pattern_destroy(wash);
+    const Rgb tiles[5] = {kAccent, Hex(0x14B8A6), Hex(0xF5A524), Hex(0xE5484D), Hex(0x8B5CF6)};
+    for (int row = 0; row < 6; ++row) {
+        for (int col = 0; col < 8; ++col) {
+            RoundedRect(cr, 8 + col * 39, 8 + row * 39, 31, 31, 6);
+            Source(cr, tiles[(row + col) % 5], 0.35 + 0.1 * ((row * 8 + col) % 7));
+            cairo_fill(cr);
+        }
+    }
+    return s.Write(path);
+}
+
 bool DrawGallery(const std::string& dir) {
     return DrawGalleryCard(dir + "/card.png") && DrawButtonCells(dir + "/button_primary.png", true) &&
            DrawButtonCells(dir + "/button_plain.png", false) && DrawToggleCells(dir + "/checkbox.png", false) &&
@@ -441,7 +521,9 @@ bool DrawGallery(const std::string& dir) {
            DrawIcon(dir + "/icon_star.png", 's', Hex(0xF5A524)) &&
            DrawIcon(dir + "/icon_settings.png", 'g', Hex(0x475569)) && DrawIcon(dir + "/badge.png", 'b', Hex(0xE5484D)) &&
            DrawHandCursor(dir + "/hand.cur") && DrawSpinnerStrip(dir + "/spinner.png") &&
-           DrawLedDigits(dir + "/led_digits.png") && DrawEqualizerGif(dir + "/equalizer.gif");
+           DrawLedDigits(dir + "/led_digits.png") && DrawEqualizerGif(dir + "/equalizer.gif") &&
+           DrawScrollArrows(dir + "/scroll_arrows.png") && DrawScrollThumb(dir + "/scroll_thumb.png") &&
+           DrawScrollTrack(dir + "/scroll_track.png") && DrawScrollMap(dir + "/scroll_map.png");
 }
 
 }  // namespace

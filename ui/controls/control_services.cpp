@@ -34,6 +34,12 @@ duResBase* Resource(const duPlugin& plugin, std::u16string_view name, int kind) 
 
 bool IsAlive(const duPlugin* plugin) { return IsPluginValid(plugin); }
 
+gfx::Rect RectOf(const duPlugin& plugin) {
+    gfx::Rect r;
+    plugin.GetRect(&r);
+    return r;
+}
+
 bool IsShownWithAncestors(const duPlugin* plugin) { return IsPluginShown(plugin) != 0; }
 
 intptr_t Notify(duPlugin* plugin, int32_t code, int32_t first, int32_t second) {

@@ -18,6 +18,8 @@ class duFont;
 namespace vexlo::ui::controls {
 
 bool IsAlive(const duPlugin* plugin);
+// The control's rectangle in its host window.
+gfx::Rect RectOf(const duPlugin& plugin);
 // The control and all its ancestors are visible.
 bool IsShownWithAncestors(const duPlugin* plugin);
 // Sends the notification to the host window (after the skin's script) and returns its answer.

@@ -7,6 +7,7 @@
 #include "platform/win/window_api.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_scroll.h"
 #include "ui/core/library.h"
 #include "ui/core/notification.h"
 #include "ui/core/plugin_functions.h"
@@ -54,6 +55,7 @@ SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, 
     RegisterButtonAndTextControls();
     RegisterEditControls();
     RegisterValueAndAnimationControls();
+    RegisterScrollControls();
     harness_ = std::make_unique<headless::HeadlessHarness>();
     g_current = this;
     const std::u16string description =

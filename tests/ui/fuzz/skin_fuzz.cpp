@@ -13,6 +13,7 @@
 #include "tests/ui/fuzz/window_tour.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_scroll.h"
 #include "ui/controls/url_opener.h"
 #include "ui/core/library.h"
 #include "ui/core/plugin_factory.h"
@@ -97,6 +98,7 @@ bool StartLibrary() {
     RegisterButtonAndTextControls();
     RegisterEditControls();
     RegisterValueAndAnimationControls();
+    RegisterScrollControls();
     // A skin's link must never start a program from the fuzzer.
     SetUrlOpener([](std::u16string_view) { return true; });
     return InitUILibrary();

@@ -3,10 +3,12 @@
 // the script does during the call.
 #include <gtest/gtest.h>
 
+#include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "tests/ui/controls/skin_window.h"
 #include "tests/ui/script/script_test_objects.h"
 #include "ui/controls/buttons.h"
+#include "ui/controls/scroll_bar.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/plugin_functions.h"
 #include "ui/core/window_record.h"
@@ -162,6 +164,28 @@ TEST_F(ScriptedSkin, ScriptsSetValuesMoveSplittersAndPlayAnimations) {
     w->Find(u"one")->GetRect(&r);
     EXPECT_EQ(r.width(), 40);
     EXPECT_EQ(w->notifications, (std::vector<Notification>{{u"sp", 36, 0, 0}, {u"ok", 13, 0, 0}}));
+}
+
+TEST_F(ScriptedSkin, ScriptsMoveScrollBarsAndHearTheirWheel) {
+    SkinWindow w(StandardTheme(),
+                 u"<button name=\"ok\" style=\"box\" width=\"60\" height=\"20\"/>"
+                 u"<scrollbar name=\"v\" style=\"box\" left=\"100\" width=\"14\" height=\"100\" maxpos=\"400\" "
+                 u"page=\"100\" step=\"10\"/>",
+                 200, 100,
+                 u"function w_ok_BtnClick(btn) {"
+                 u"  var bar = FindPlugin('w', 'v');"
+                 u"  bar.SetPos(250); bar.SetPage(-1); bar.SetStep(30);"
+                 u"  rec.Record(bar.GetPos() + ' ' + bar.GetMaxPos() + ' ' + bar.GetPage() + ' ' + bar.GetStep());"
+                 u"}"
+                 u"function w_v_VScroll(bar, code, pos) { rec.Record('wheel ' + code + ' ' + pos); }");
+    ASSERT_TRUE(w.ok());
+    ASSERT_EQ(w.manager()->scriptHost()->AddScriptItem(&rec, u"rec"), 1);
+    Click(w, u"ok");
+    auto* bar = w.FindAs<duScroll>(u"v");
+    ASSERT_TRUE(bar);
+    DispatchPluginMessage(bar, kPluginMouseWheel, win::MakeWParam(0, 120), 0);
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"250 400 100 30", u"wheel 6 220"}));
+    EXPECT_EQ(w.notifications, (std::vector<Notification>{{u"ok", 13, 0, 0}, {u"v", 28, 6, 220}}));
 }
 
 TEST_F(ScriptedSkin, FocusEventsHandTheOtherControlAsAnObject) {
