@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/win/keys.h"
 #include "ui/controls/control_services.h"
 #include "ui/core/debug_print.h"
 #include "ui/core/plugin_registry.h"
@@ -30,6 +31,29 @@ std::vector<PluginRef> SiblingsOfType(const duPlugin& plugin, std::u16string_vie
         if (c->TypeIs(lowerName)) out.emplace_back(c);
     }
     return out;
+}
+
+// Starts a Space press: remembers the look to return to and shows `pressState`.
+void BeginKeyboardPress(duPlugin& plugin, KeyboardPress& press, uint32_t pressState) {
+    press.held = true;
+    press.restoreState = plugin.stateField();
+    plugin.SetState(pressState);
+    controls::Redraw(&plugin, true);
+}
+
+// The focus left while Space was held: the press is dropped without a click.
+void CancelKeyboardPress(duPlugin& plugin, KeyboardPress& press) {
+    if (!press.held) return;
+    press.held = false;
+    plugin.SetState(press.restoreState);
+    controls::Redraw(&plugin, true);
+}
+
+// Whether a key release ends a Space press (and so makes the click).
+bool EndsKeyboardPress(KeyboardPress& press, uint32_t key) {
+    if (key != win::VK_SPACE || !press.held) return false;
+    press.held = false;
+    return true;
 }
 
 }  // namespace
@@ -67,6 +91,31 @@ void duButton::OnMouseLUp(int32_t, int32_t) {
 }
 
 void duButton::OnMouseDbClick(int32_t, int32_t) { controls::Notify(this, kNotifyBtnDbClick, 0, 0); }
+
+void duButton::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+    if (key == win::VK_RETURN) {
+        const uint32_t now = stateField();
+        ClickFromKeyboard(keyPress_.held ? keyPress_.restoreState : now == kStatePress ? kStateNormal : now);
+        keyPress_.held = false;
+    } else if (key == win::VK_SPACE && !keyPress_.held) {
+        BeginKeyboardPress(*this, keyPress_, kStatePress);
+    }
+}
+
+void duButton::OnKeyUp(uint32_t key, uint32_t, uint32_t) {
+    if (EndsKeyboardPress(keyPress_, key)) ClickFromKeyboard(keyPress_.restoreState);
+}
+
+int duButton::OnKillFocus(duPlugin*) {
+    CancelKeyboardPress(*this, keyPress_);
+    return 0;
+}
+
+void duButton::ClickFromKeyboard(uint32_t restore) {
+    SetState(restore);
+    controls::Redraw(this, true);
+    if (controls::IsAlive(this)) controls::Notify(this, kNotifyBtnClick, 0, 0);
+}
 
 void duButton::OnTimer(uint32_t id) { common_.Tick(*this, id); }
 
@@ -169,6 +218,32 @@ void duCheckBox::OnMouseLUp(int32_t, int32_t) {
     controls::Redraw(this, true);
 }
 
+void duCheckBox::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+    if (key == win::VK_RETURN) {
+        keyPress_.held = false;
+        ToggleFromKeyboard();
+    } else if (key == win::VK_SPACE && !keyPress_.held) {
+        BeginKeyboardPress(*this, keyPress_, checked_ ? kStateCheckedPress : kStatePress);
+    }
+}
+
+void duCheckBox::OnKeyUp(uint32_t key, uint32_t, uint32_t) {
+    if (EndsKeyboardPress(keyPress_, key)) ToggleFromKeyboard();
+}
+
+int duCheckBox::OnKillFocus(duPlugin*) {
+    CancelKeyboardPress(*this, keyPress_);
+    return 0;
+}
+
+void duCheckBox::ToggleFromKeyboard() {
+    SetChecked(!checked_);
+    const PluginRef self(this);
+    controls::Notify(this, kNotifyCkClick, checked_, 0);
+    // The host may have deleted the check box while handling its click.
+    if (self.alive()) controls::Redraw(this, true);
+}
+
 void duCheckBox::OnTimer(uint32_t id) { common_.Tick(*this, id); }
 
 void duCheckBox::OnRedraw() { common_.StopFade(*this); }
@@ -233,6 +308,39 @@ void duRadio::OnMouseLUp(int32_t, int32_t) {
     // The host may have deleted the radio (or its whole group) while handling the click.
     if (!self.alive()) return;
     SetState(kStateChecked);
+    SetChecked(true);
+    controls::Redraw(this, true);
+}
+
+void duRadio::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+    if (key == win::VK_RETURN) {
+        if (keyPress_.held) {
+            keyPress_.held = false;
+            SetState(keyPress_.restoreState);
+        }
+        CheckFromKeyboard();
+    } else if (key == win::VK_SPACE && !keyPress_.held && !GetChecked()) {
+        BeginKeyboardPress(*this, keyPress_, kStatePress);
+    }
+}
+
+void duRadio::OnKeyUp(uint32_t key, uint32_t, uint32_t) {
+    if (!EndsKeyboardPress(keyPress_, key)) return;
+    SetState(keyPress_.restoreState);
+    CheckFromKeyboard();
+}
+
+int duRadio::OnKillFocus(duPlugin*) {
+    CancelKeyboardPress(*this, keyPress_);
+    return 0;
+}
+
+void duRadio::CheckFromKeyboard() {
+    if (GetChecked()) return;
+    const PluginRef self(this);
+    controls::Notify(this, kNotifyRadioClick, 1, 0);
+    // The host may have deleted the radio (or its whole group) while handling the click.
+    if (!self.alive()) return;
     SetChecked(true);
     controls::Redraw(this, true);
 }

@@ -9,6 +9,13 @@
 
 namespace vexlo::ui {
 
+// Space held down on a focused clickable control: the press shows until the key is
+// released (the click) or the focus leaves (no click), then the look from before returns.
+struct KeyboardPress {
+    bool held = false;
+    uint32_t restoreState = 1;
+};
+
 // The attributes every clickable control has: its icon and its tooltip.
 class ButtonLook {
 public:
@@ -51,6 +58,10 @@ public:
 class duButton : public duPlugin, public ButtonSizingAndFade {
 public:
     const char16_t* GetTypeName() const override { return u"duButton"; }
+    bool TakesKeyboardFocus() const override { return true; }
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    void OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    int OnKillFocus(duPlugin* gaining) override;
     void SetText(const char16_t* text) override;
     void OnMouseIn(int32_t x, int32_t y) override;
     void OnMouseLeave(int32_t x, int32_t y) override;
@@ -77,6 +88,10 @@ public:
     void SetGrayDisable(bool v) { grayDisable_ = v; }
 
 private:
+    // Space released or Enter: back to `restore`, then the click notification.
+    void ClickFromKeyboard(uint32_t restore);
+
+    KeyboardPress keyPress_;
     IconPlacement statusIcon_;
     int32_t grayDisable_ = 0;
 };
@@ -84,6 +99,10 @@ private:
 class duCheckBox : public duPlugin, public ButtonSizingAndFade {
 public:
     const char16_t* GetTypeName() const override { return u"duCheckBox"; }
+    bool TakesKeyboardFocus() const override { return true; }
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    void OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    int OnKillFocus(duPlugin* gaining) override;
     void SetText(const char16_t* text) override;
     void OnMouseIn(int32_t x, int32_t y) override;
     void OnMouseLeave(int32_t x, int32_t y) override;
@@ -100,12 +119,20 @@ public:
     void SetChecked(bool checked);
 
 private:
+    // Space released or Enter: the check flips and the click notification carries it.
+    void ToggleFromKeyboard();
+
+    KeyboardPress keyPress_;
     int32_t checked_ = 0;
 };
 
 class duRadio : public duPlugin, public ButtonLook {
 public:
     const char16_t* GetTypeName() const override { return u"duRadio"; }
+    bool TakesKeyboardFocus() const override { return true; }
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    void OnKeyUp(uint32_t key, uint32_t repeat, uint32_t flags) override;
+    int OnKillFocus(duPlugin* gaining) override;
     void OnMouseIn(int32_t x, int32_t y) override;
     void OnMouseLeave(int32_t x, int32_t y) override;
     void OnMouseLDown(int32_t x, int32_t y) override;
@@ -122,6 +149,10 @@ public:
     int32_t GetGroupId() const { return groupId_; }
 
 private:
+    // Space released or Enter on an unchecked radio: the click, then it becomes checked.
+    void CheckFromKeyboard();
+
+    KeyboardPress keyPress_;
     int32_t checkedAttribute_ = 0;
     int32_t groupId_ = 0;
 };

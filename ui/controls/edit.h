@@ -33,6 +33,7 @@ public:
     void OnMouseDbClick(int32_t x, int32_t y) override;
     int OnKillFocus(duPlugin* gaining) override;
     int OnSetFocus(duPlugin* losing) override;
+    bool TakesKeyboardFocus() const override { return true; }
     void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
     void OnTimer(uint32_t id) override;
     intptr_t OnWndProc(win::Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;

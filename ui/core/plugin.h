@@ -146,6 +146,14 @@ public:
     // drawing is clipped to its visible rectangle.
     virtual void DrawObject(gfx::DrawContext& dc) = 0;
 
+    // ---- Keyboard navigation (beyond the slot order above) ----
+    // Whether Tab and Shift+Tab stop at this control (when shown and enabled). Families
+    // that take typing or activation from the keyboard say yes.
+    virtual bool TakesKeyboardFocus() const { return false; }
+    // Whether this control, while focused, keeps Tab as input of its own instead of
+    // letting the window move the focus on (a multi-line text, for one).
+    virtual bool ClaimsTabKey() const { return false; }
+
     // ---- Not part of the virtual contract ----
     // The element name the control was made from, kept as written (at most 127 characters).
     void SetType(std::u16string_view type) { type_.Set(type); }

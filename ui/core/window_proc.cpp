@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "platform/win/keys.h"
 #include "platform/win/tooltip.h"
 #include "platform/win/window_api.h"
 #include "ui/core/du_window.h"
+#include "ui/core/focus_order.h"
 #include "ui/core/notification.h"
 #include "ui/core/painting.h"
 #include "ui/core/plugin_functions.h"
@@ -101,6 +103,13 @@ private:
     void RunHooks();
     void RouteMouse();
     intptr_t HandleMessage();
+    // Tab moves on through the focus order, Shift+Tab back; with Ctrl or Alt held the
+    // key belongs to someone else.
+    void MoveFocusByTab() {
+        if (GetKeyState(static_cast<int>(VK_CONTROL)) < 0 || GetKeyState(static_cast<int>(VK_MENU)) < 0) return;
+        const bool backwards = GetKeyState(static_cast<int>(VK_SHIFT)) < 0;
+        if (duPlugin* next = NextInFocusOrder(r_.root(), r_.focus.get(), backwards)) SetFocusPlugin(&r_, next);
+    }
     void SendToHover(uint32_t id) {
         if (duPlugin* hover = Usable(r_.hover)) DispatchPluginMessage(hover, id, w_, l_);
     }
@@ -259,14 +268,19 @@ intptr_t Procedure::HandleMessage() {
             }
             break;
         case WM_KEYDOWN:
-        case WM_KEYUP:
+        case WM_KEYUP: {
+            bool tabClaimed = false;
             if (duPlugin* focus = Usable(r_.focus)) {
+                const PluginRef focusRef(focus);
                 const auto repeat = LowWord(static_cast<uintptr_t>(l_));
                 const auto flags = HighWord(static_cast<uintptr_t>(l_));
                 if (m_ == WM_KEYDOWN) focus->OnKeyDown(static_cast<uint32_t>(w_), repeat, flags);
                 else focus->OnKeyUp(static_cast<uint32_t>(w_), repeat, flags);
+                tabClaimed = focusRef.alive() && focus->ClaimsTabKey();
             }
+            if (m_ == WM_KEYDOWN && w_ == VK_TAB && !tabClaimed && !Gone()) MoveFocusByTab();
             break;
+        }
         case WM_COMMAND:
             if (HighWord(w_) == kEditTookFocus) SetFocusPlugin(&r_, r_.root());
             break;
