@@ -15,9 +15,7 @@
 #include "platform/win/window_api.h"
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
-#include "ui/controls/register_controls.h"
-#include "ui/controls/register_edit.h"
-#include "ui/controls/register_scroll.h"
+#include "ui/controls/register_all.h"
 #include "ui/core/library.h"
 
 namespace vexlo::skinview {
@@ -28,10 +26,7 @@ namespace fs = std::filesystem;
 class ViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ui::RegisterButtonAndTextControls();
-        ui::RegisterEditControls();
-        ui::RegisterValueAndAnimationControls();
-        ui::RegisterScrollControls();
+        ui::RegisterAllControls();
         ui::InitUILibrary();
     }
     void TearDown() override { viewer_.reset(); }
