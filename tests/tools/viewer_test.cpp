@@ -11,6 +11,7 @@
 
 #include "platform/gfx/golden.h"
 #include "platform/headless/harness.h"
+#include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "tools/skin-view/skin_viewer.h"
@@ -114,6 +115,36 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
                           "notify checkboxes_window startup_chk 15 1 0",
                           "notify tabs_window advanced_tab 30 1 0",
                           "notify tabs_window general_tab 30 0 0",
+                      }));
+}
+
+// The keyboard in the check boxes window: Tab reaches the scripted row first (the check
+// boxes above it have a later taborder), and Space or Enter click what has the focus.
+TEST_F(ViewerTest, GalleryTabOrderAndKeyboardClicksPrintTheirNotifications) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    const std::vector<win::Window> hosts = viewer_->HostWindows();
+    ASSERT_EQ(hosts.size(), 12u);
+    win::SetFocus(hosts[1]);
+    out_.clear();
+    harness_.Key(win::VK_TAB);  // count_btn
+    harness_.Key(win::VK_SPACE);
+    harness_.Key(win::VK_TAB);  // panel_chk
+    harness_.Key(win::VK_SPACE);
+    harness_.Key(win::VK_TAB);  // reports_chk, the first of the later taborder
+    harness_.Key(win::VK_RETURN);
+    harness_.KeyCombo({win::VK_SHIFT, win::VK_TAB});  // back to panel_chk
+    harness_.Key(win::VK_RETURN);
+    std::vector<std::string> wanted;
+    for (const std::string& line : out_) {
+        if (line.find(" 13 ") != std::string::npos || line.find(" 15 ") != std::string::npos) wanted.push_back(line);
+    }
+    EXPECT_EQ(wanted, (std::vector<std::string>{
+                          "notify checkboxes_window count_btn 13 0 0",
+                          "notify checkboxes_window panel_chk 15 1 0",
+                          "notify checkboxes_window reports_chk 15 1 0",
+                          "notify checkboxes_window panel_chk 15 0 0",
                       }));
 }
 
