@@ -4,6 +4,7 @@
 #include "skin/skin_package.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_pager.h"
 #include "ui/controls/register_scroll.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
@@ -17,6 +18,7 @@ bool CUpdateApp::InitInstance() {
     ui::RegisterEditControls();
     ui::RegisterValueAndAnimationControls();
     ui::RegisterScrollControls();
+    ui::RegisterPagerControls();
     ui::InitUILibrary();
     // A skin script runs on the embedded engine; the updater's own skin has none, so no
     // engine is created.

@@ -12,6 +12,7 @@
 #include "tools/skin-view/skin_check.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_pager.h"
 #include "ui/controls/register_scroll.h"
 #include "ui/core/library.h"
 
@@ -74,6 +75,7 @@ protected:
         ui::RegisterButtonAndTextControls();
         ui::RegisterEditControls();
         ui::RegisterScrollControls();
+        ui::RegisterPagerControls();
         ui::InitUILibrary();
     }
 };

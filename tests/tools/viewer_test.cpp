@@ -17,6 +17,7 @@
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_pager.h"
 #include "ui/controls/register_scroll.h"
 #include "ui/core/library.h"
 
@@ -32,6 +33,7 @@ protected:
         ui::RegisterEditControls();
         ui::RegisterValueAndAnimationControls();
         ui::RegisterScrollControls();
+        ui::RegisterPagerControls();
         ui::InitUILibrary();
     }
     void TearDown() override { viewer_.reset(); }

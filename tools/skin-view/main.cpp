@@ -13,6 +13,7 @@
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_pager.h"
 #include "ui/controls/register_scroll.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     ui::RegisterEditControls();
     ui::RegisterValueAndAnimationControls();
     ui::RegisterScrollControls();
+    ui::RegisterPagerControls();
     ui::InitUILibrary();
     // Scripts run in every mode; their calls are printed except when only checking.
     const bool printCalls = !options->check;

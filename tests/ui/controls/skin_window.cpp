@@ -7,6 +7,7 @@
 #include "platform/win/window_api.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_pager.h"
 #include "ui/controls/register_scroll.h"
 #include "ui/core/library.h"
 #include "ui/core/notification.h"
@@ -56,6 +57,7 @@ SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, 
     RegisterEditControls();
     RegisterValueAndAnimationControls();
     RegisterScrollControls();
+    RegisterPagerControls();
     harness_ = std::make_unique<headless::HeadlessHarness>();
     g_current = this;
     const std::u16string description =

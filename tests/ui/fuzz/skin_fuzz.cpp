@@ -13,6 +13,7 @@
 #include "tests/ui/fuzz/window_tour.h"
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_pager.h"
 #include "ui/controls/register_scroll.h"
 #include "ui/controls/url_opener.h"
 #include "ui/core/library.h"
@@ -99,6 +100,7 @@ bool StartLibrary() {
     RegisterEditControls();
     RegisterValueAndAnimationControls();
     RegisterScrollControls();
+    RegisterPagerControls();
     // A skin's link must never start a program from the fuzzer.
     SetUrlOpener([](std::u16string_view) { return true; });
     return InitUILibrary();
