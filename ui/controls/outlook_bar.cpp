@@ -144,8 +144,13 @@ void duOutlookBar::OnMouseLUp(int32_t x, int32_t y) {
     const int32_t under = HeaderAt(x, y);
     if (under < 0 || items_[static_cast<size_t>(under)].state != kStatePress) return;
     items_[static_cast<size_t>(under)].state = kStateNormal;
-    if (!items_[static_cast<size_t>(under)].selected) SelectItem(under);
-    controls::Redraw(this, true);
+    if (items_[static_cast<size_t>(under)].selected) {
+        controls::Redraw(this, true);
+        return;
+    }
+    SelectItem(under);
+    // Panels appear and disappear beside the bar: the whole window is painted again.
+    controls::InvalidateHostWindow(this);
 }
 
 void duOutlookBar::DrawObject(gfx::DrawContext& dc) {

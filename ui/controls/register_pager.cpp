@@ -16,6 +16,7 @@ void Register(std::u16string_view element) {
 void RegisterFamily() {
     Register<duPage>(u"page");
     Register<duOutlookBar>(u"outlookbar");
+    RegisterPagerTypeInfo();
 }
 
 }  // namespace
