@@ -92,6 +92,11 @@ void duOutlookBar::SelectItem(int32_t index) {
     controls::ShowPlugin(panel, true);
 }
 
+void duOutlookBar::RedrawWithPanels() {
+    duPlugin* parent = GetParent();
+    controls::Redraw(parent ? parent : this, true);
+}
+
 uint32_t duOutlookBar::itemState(int32_t index) const {
     return InRange(index) ? items_[static_cast<size_t>(index)].state : 0;
 }
@@ -149,8 +154,7 @@ void duOutlookBar::OnMouseLUp(int32_t x, int32_t y) {
         return;
     }
     SelectItem(under);
-    // Panels appear and disappear beside the bar: the whole window is painted again.
-    controls::InvalidateHostWindow(this);
+    RedrawWithPanels();
 }
 
 void duOutlookBar::DrawObject(gfx::DrawContext& dc) {

@@ -47,6 +47,10 @@ public:
     int32_t GetItemHeight() const { return itemHeight_; }
     void SetItemHeight(int32_t v) { itemHeight_ = v; }
 
+    // Panels appear and disappear beside the bar: its parent is painted again, the panels
+    // and the bar with it.
+    void RedrawWithPanels();
+
     // The state of item `index`'s header, 0 out of range.
     uint32_t itemState(int32_t index) const;
     gfx::Rect headerRect(int32_t index) const;

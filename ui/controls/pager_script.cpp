@@ -3,7 +3,6 @@
 #include <string>
 
 #include "ui/controls/outlook_bar.h"
-#include "ui/controls/control_services.h"
 #include "ui/controls/pager.h"
 #include "ui/controls/script_types.h"
 #include "ui/core/plugin_functions.h"
@@ -132,16 +131,15 @@ std::vector<FuncDesc> OutlookMembers() {
                                 c.SetItemPanel(a[0].raw(), PluginOf(a[1]));
                                 return Variant();
                             }));
-    m.push_back(Member<Bar>(6, u"RemoveItem", {com::VT_I4}, com::VT_VOID, [repaint](Bar& c, std::span<const Variant> a) {
+    m.push_back(Member<Bar>(6, u"RemoveItem", {com::VT_I4}, com::VT_VOID, [](Bar& c, std::span<const Variant> a) {
         c.RemoveItem(a[0].raw());
-        repaint(c);
-        controls::InvalidateHostWindow(&c);
+        c.RedrawWithPanels();
         return Variant();
     }));
     m.push_back(Member<Bar>(7, u"GetSelectedItem", {}, com::VT_I4, [](Bar& c, auto) { return Variant::Int(c.GetSelectedItem()); }));
     m.push_back(Member<Bar>(8, u"SelectItem", {com::VT_I4}, com::VT_VOID, [](Bar& c, std::span<const Variant> a) {
         c.SelectItem(a[0].raw());
-        controls::InvalidateHostWindow(&c);
+        c.RedrawWithPanels();
         return Variant();
     }));
     return m;
