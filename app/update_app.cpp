@@ -2,10 +2,7 @@
 
 #include "app/app_icon.h"
 #include "skin/skin_package.h"
-#include "ui/controls/register_controls.h"
-#include "ui/controls/register_edit.h"
-#include "ui/controls/register_pager.h"
-#include "ui/controls/register_scroll.h"
+#include "ui/controls/register_all.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
 
@@ -14,11 +11,7 @@ namespace vexlo::app {
 bool CUpdateApp::InitInstance() {
     if (!CWinApp::InitInstance()) return false;
     EnableControlContainer();
-    ui::RegisterButtonAndTextControls();
-    ui::RegisterEditControls();
-    ui::RegisterValueAndAnimationControls();
-    ui::RegisterScrollControls();
-    ui::RegisterPagerControls();
+    ui::RegisterAllControls();
     ui::InitUILibrary();
     // A skin script runs on the embedded engine; the updater's own skin has none, so no
     // engine is created.

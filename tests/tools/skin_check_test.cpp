@@ -10,10 +10,7 @@
 #include "tools/skin-view/memory_zip.h"
 #include "tools/skin-view/package_reader.h"
 #include "tools/skin-view/skin_check.h"
-#include "ui/controls/register_controls.h"
-#include "ui/controls/register_edit.h"
-#include "ui/controls/register_pager.h"
-#include "ui/controls/register_scroll.h"
+#include "ui/controls/register_all.h"
 #include "ui/core/library.h"
 
 namespace vexlo::skinview {
@@ -72,10 +69,7 @@ std::vector<uint8_t> Package(const std::string& config, std::vector<uint8_t> dot
 class SkinCheckTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ui::RegisterButtonAndTextControls();
-        ui::RegisterEditControls();
-        ui::RegisterScrollControls();
-        ui::RegisterPagerControls();
+        ui::RegisterAllControls();
         ui::InitUILibrary();
     }
 };

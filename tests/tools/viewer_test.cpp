@@ -15,14 +15,11 @@
 #include "platform/win/window_api.h"
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
-#include "ui/controls/register_controls.h"
-#include "ui/controls/register_edit.h"
-#include "ui/controls/register_pager.h"
-#include "ui/controls/register_scroll.h"
 #include "ui/controls/outlook_bar.h"
+#include "ui/controls/register_all.h"
 #include "ui/core/duktape_script_host.h"
-#include "ui/core/plugin_functions.h"
 #include "ui/core/library.h"
+#include "ui/core/plugin_functions.h"
 
 namespace vexlo::skinview {
 namespace {
@@ -32,11 +29,7 @@ namespace fs = std::filesystem;
 class ViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ui::RegisterButtonAndTextControls();
-        ui::RegisterEditControls();
-        ui::RegisterValueAndAnimationControls();
-        ui::RegisterScrollControls();
-        ui::RegisterPagerControls();
+        ui::RegisterAllControls();
         ui::InitUILibrary();
     }
     void TearDown() override { viewer_.reset(); }

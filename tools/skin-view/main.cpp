@@ -11,10 +11,7 @@
 #include "tools/skin-view/script_call_log.h"
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
-#include "ui/controls/register_controls.h"
-#include "ui/controls/register_edit.h"
-#include "ui/controls/register_pager.h"
-#include "ui/controls/register_scroll.h"
+#include "ui/controls/register_all.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
 
@@ -45,11 +42,7 @@ int main(int argc, char** argv) {
         return skinview::kExitUnopenable;
     }
     win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment());
-    ui::RegisterButtonAndTextControls();
-    ui::RegisterEditControls();
-    ui::RegisterValueAndAnimationControls();
-    ui::RegisterScrollControls();
-    ui::RegisterPagerControls();
+    ui::RegisterAllControls();
     ui::InitUILibrary();
     // Scripts run in every mode; their calls are printed except when only checking.
     const bool printCalls = !options->check;

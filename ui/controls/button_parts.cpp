@@ -19,12 +19,6 @@ int32_t IconOrigin(int32_t position, int32_t controlSize, int32_t iconSize, Icon
 
 uint8_t ToAlpha(int32_t alpha) { return static_cast<uint8_t>(std::clamp(alpha, 0, 255)); }
 
-gfx::Rect LocalRect(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return {0, 0, r.width(), r.height()};
-}
-
 }  // namespace
 
 void DrawIcon(const duPlugin& plugin, gfx::DrawContext& dc, const IconPlacement& icon, IconAnchor minusOne, bool grey,
@@ -32,7 +26,7 @@ void DrawIcon(const duPlugin& plugin, gfx::DrawContext& dc, const IconPlacement&
     if (icon.image.empty()) return;
     const duImage* image = controls::ImageNamed(plugin, icon.image.view());
     if (!image || !image->GetHBitmap()) return;
-    const gfx::Rect local = LocalRect(plugin);
+    const gfx::Rect local = controls::LocalRectOf(plugin);
     const int32_t x = IconOrigin(icon.x, local.width(), icon.width, minusOne);
     const int32_t y = IconOrigin(icon.y, local.height(), icon.height, minusOne);
     const gfx::Rect dest = gfx::Rect::FromXYWH(x, y, icon.width, icon.height);

@@ -14,12 +14,6 @@ namespace {
 
 bool InCheckedRange(uint32_t state) { return state >= kStateChecked; }
 
-gfx::Rect LocalRect(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return {0, 0, r.width(), r.height()};
-}
-
 // The siblings of a control (itself included) made from the element `lowerName`, in
 // order, as references that tell when a host's handler deleted one of them.
 std::vector<PluginRef> SiblingsOfType(const duPlugin& plugin, std::u16string_view lowerName) {
@@ -93,7 +87,7 @@ void duButton::OnCreate() {
 }
 
 void duButton::DrawObject(gfx::DrawContext& dc) {
-    const gfx::Rect rect = LocalRect(*this);
+    const gfx::Rect rect = controls::LocalRectOf(*this);
     const bool grey = grayDisable_ && GetState() == kStateDisable;
     if (grey) {
         if (duStyleGroup* style = controls::StyleGroupOf(*this)) {
@@ -190,7 +184,7 @@ void duCheckBox::OnCreate() {
 }
 
 void duCheckBox::DrawObject(gfx::DrawContext& dc) {
-    common_.DrawStyle(*this, dc, LocalRect(*this));
+    common_.DrawStyle(*this, dc, controls::LocalRectOf(*this));
     DrawIcon(*this, dc, common_.icon, IconAnchor::kCentre, false, GetAlpha());
 }
 
@@ -252,7 +246,7 @@ void duRadio::OnCreate() {
 
 void duRadio::DrawObject(gfx::DrawContext& dc) {
     if (duStyleGroup* style = controls::StyleGroupOf(*this)) {
-        style->Draw(dc, LocalRect(*this), GetState(), GetText(), GetAlpha());
+        style->Draw(dc, controls::LocalRectOf(*this), GetState(), GetText(), GetAlpha());
     }
     DrawIcon(*this, dc, common_.icon, IconAnchor::kCentre, false, GetAlpha());
 }
@@ -370,7 +364,7 @@ void duTabButton::OnCreate() {
 }
 
 void duTabButton::DrawObject(gfx::DrawContext& dc) {
-    common_.DrawStyle(*this, dc, LocalRect(*this));
+    common_.DrawStyle(*this, dc, controls::LocalRectOf(*this));
     DrawIcon(*this, dc, common_.icon, IconAnchor::kCentre, false, GetAlpha());
 }
 

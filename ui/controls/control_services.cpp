@@ -40,6 +40,11 @@ gfx::Rect RectOf(const duPlugin& plugin) {
     return r;
 }
 
+gfx::Rect LocalRectOf(const duPlugin& plugin) {
+    const gfx::Rect r = RectOf(plugin);
+    return {0, 0, r.width(), r.height()};
+}
+
 bool IsShownWithAncestors(const duPlugin* plugin) { return IsPluginShown(plugin) != 0; }
 
 intptr_t Notify(duPlugin* plugin, int32_t code, int32_t first, int32_t second) {

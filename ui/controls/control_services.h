@@ -20,6 +20,8 @@ namespace vexlo::ui::controls {
 bool IsAlive(const duPlugin* plugin);
 // The control's rectangle in its host window.
 gfx::Rect RectOf(const duPlugin& plugin);
+// The same size at the origin: where a control draws itself.
+gfx::Rect LocalRectOf(const duPlugin& plugin);
 // The control and all its ancestors are visible.
 bool IsShownWithAncestors(const duPlugin* plugin);
 // Sends the notification to the host window (after the skin's script) and returns its answer.

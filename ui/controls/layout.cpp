@@ -12,12 +12,6 @@
 namespace vexlo::ui {
 namespace {
 
-gfx::Rect RectOf(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return r;
-}
-
 int32_t Sat(int64_t v) { return gfx::SaturateToInt(v); }
 
 std::vector<duPlugin*> VisibleChildren(const duPlugin& parent) {
@@ -52,9 +46,9 @@ void duLayout::Resize(const gfx::Rect* parentRect) {
     }
     // Only the layout's own rectangle comes from the anchors; the children are placed by
     // the arrangement, and hidden ones keep the rectangle they had.
-    gfx::Rect own = RectOf(*this);
+    gfx::Rect own = controls::RectOf(*this);
     if (const duPlugin* parent = GetParent()) {
-        const gfx::Rect p = parentRect ? *parentRect : RectOf(*parent);
+        const gfx::Rect p = parentRect ? *parentRect : controls::RectOf(*parent);
         const AnchorSpan h =
             LayoutAxis(p.left, p.right, GetPosLeft(), GetPosRight(), GetPosWidth(), GetHorzAnchor(), {own.left, own.right});
         const AnchorSpan v =
@@ -82,12 +76,12 @@ void duLayout::Rearrange() {
 }
 
 void duLayout::ArrangeRow(bool horizontal) {
-    const gfx::Rect own = RectOf(*this);
+    const gfx::Rect own = controls::RectOf(*this);
     const duPlugin* previous = nullptr;
     for (duPlugin* child : VisibleChildren(*this)) {
         int32_t offset = horizontal ? startX_ : startY_;
         if (previous) {
-            const gfx::Rect p = RectOf(*previous);
+            const gfx::Rect p = controls::RectOf(*previous);
             offset = horizontal ? Sat(int64_t{p.right} - own.left + xSpace_) : Sat(int64_t{p.bottom} - own.top + ySpace_);
         }
         PlaceOnAxis(*child, horizontal, offset);
@@ -97,12 +91,12 @@ void duLayout::ArrangeRow(bool horizontal) {
 }
 
 void duLayout::ArrangeFromFarEdge(bool horizontal) {
-    const gfx::Rect own = RectOf(*this);
+    const gfx::Rect own = controls::RectOf(*this);
     std::vector<duPlugin*> children = VisibleChildren(*this);
     const duPlugin* next = nullptr;
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         duPlugin* child = *it;
-        const gfx::Rect r = RectOf(*child);
+        const gfx::Rect r = controls::RectOf(*child);
         const int64_t size = horizontal ? r.width() : r.height();
         const int64_t start = horizontal ? startX_ : startY_;
         const int64_t gap = horizontal ? xSpace_ : ySpace_;
@@ -115,7 +109,7 @@ void duLayout::ArrangeFromFarEdge(bool horizontal) {
 }
 
 void duLayout::ArrangeEqualShares(bool horizontal) {
-    const gfx::Rect own = RectOf(*this);
+    const gfx::Rect own = controls::RectOf(*this);
     std::vector<duPlugin*> children = VisibleChildren(*this);
     const int64_t n = static_cast<int64_t>(children.size());
     if (n == 0) return;
@@ -129,7 +123,7 @@ void duLayout::ArrangeEqualShares(bool horizontal) {
     for (duPlugin* child : children) {
         int64_t offset = start;
         if (previous) {
-            const gfx::Rect p = RectOf(*previous);
+            const gfx::Rect p = controls::RectOf(*previous);
             offset = horizontal ? int64_t{p.right} - own.left + gap : int64_t{p.bottom} - own.top + gap;
         }
         PlaceOnAxis(*child, horizontal, Sat(offset));
@@ -143,12 +137,12 @@ void duLayout::ArrangeEqualShares(bool horizontal) {
 }
 
 void duLayout::ArrangeFlow() {
-    const gfx::Rect own = RectOf(*this);
+    const gfx::Rect own = controls::RectOf(*this);
     int32_t rowBottom = Sat(int64_t{own.top} + startY_);
     const duPlugin* previous = nullptr;
     for (duPlugin* child : VisibleChildren(*this)) {
         if (previous) {
-            const gfx::Rect p = RectOf(*previous);
+            const gfx::Rect p = controls::RectOf(*previous);
             child->SetPosTop(Sat(int64_t{p.top} - own.top));
             child->SetPosLeft(Sat(int64_t{p.right} - own.left + xSpace_));
         } else {
@@ -156,7 +150,7 @@ void duLayout::ArrangeFlow() {
             child->SetPosLeft(startX_);
         }
         child->Resize(&own);
-        if (RectOf(*child).right > own.right) {
+        if (controls::RectOf(*child).right > own.right) {
             child->SetHorzAnchor(0);
             child->SetVertAnchor(0);
             const int64_t rowTop = int64_t{rowBottom} - own.top;
@@ -164,7 +158,7 @@ void duLayout::ArrangeFlow() {
             child->SetPosLeft(startX_);
             child->Resize(&own);
         }
-        rowBottom = std::max(rowBottom, RectOf(*child).bottom);
+        rowBottom = std::max(rowBottom, controls::RectOf(*child).bottom);
         previous = child;
     }
 }
@@ -183,7 +177,7 @@ intptr_t duLayout::OnWndProc(win::Window, uint32_t message, uintptr_t, intptr_t 
     if (message != win::WM_MOUSEMOVE || !controls::IsShownWithAncestors(this)) return 0;
     const int32_t x = static_cast<int16_t>(lParam & 0xFFFF);
     const int32_t y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
-    const bool inside = RectOf(*this).Contains(x, y);
+    const bool inside = controls::RectOf(*this).Contains(x, y);
     const uint32_t state = GetState();
     if (inside && state == kStateNormal) {
         SetState(kStateOver);
@@ -231,7 +225,7 @@ void duGridLayout::ArrangeGrid() {
     for (duPlugin* c = GetFirstChild(); c; c = c->GetNextSibling()) ++count;
     if (count > maxCount_) return;
     const int64_t spans = int64_t{maxCount_} - count;
-    const int64_t width = RectOf(*this).width();
+    const int64_t width = controls::RectOf(*this).width();
     int64_t x = startX_;
     int64_t y = startY_;
     int64_t i = 0;

@@ -14,33 +14,28 @@
 namespace vexlo::ui {
 namespace {
 
-template <class T>
-void Register(std::u16string_view element) {
-    RegisterPluginClass(element, [] { return ObjectPtr<duPlugin>(new T()); });
-}
-
 void RegisterFamily() {
-    Register<duButton>(u"button");
-    Register<duCheckBox>(u"checkbox");
-    Register<duRadio>(u"radio");
-    Register<duTabButton>(u"tabbutton");
-    Register<duStatic>(u"static");
-    Register<duLink>(u"link");
-    Register<duLayout>(u"layout");
-    Register<duGridLayout>(u"gridlayout");
-    Register<duStaticEx>(u"staticex");
-    Register<duXmlStatic>(u"xmlstatic");
+    RegisterPluginClass<duButton>(u"button");
+    RegisterPluginClass<duCheckBox>(u"checkbox");
+    RegisterPluginClass<duRadio>(u"radio");
+    RegisterPluginClass<duTabButton>(u"tabbutton");
+    RegisterPluginClass<duStatic>(u"static");
+    RegisterPluginClass<duLink>(u"link");
+    RegisterPluginClass<duLayout>(u"layout");
+    RegisterPluginClass<duGridLayout>(u"gridlayout");
+    RegisterPluginClass<duStaticEx>(u"staticex");
+    RegisterPluginClass<duXmlStatic>(u"xmlstatic");
     RegisterButtonAndTextTypeInfo();
 }
 
 void RegisterValueFamily() {
-    Register<duProgress>(u"progress");
-    Register<duPie>(u"pie");
-    Register<duSlider>(u"slider");
-    Register<duSplitter>(u"splitter");
-    Register<duGifCtrl>(u"gifctrl");
-    Register<duAnimation>(u"animation");
-    Register<duLEDTimer>(u"ledtimer");
+    RegisterPluginClass<duProgress>(u"progress");
+    RegisterPluginClass<duPie>(u"pie");
+    RegisterPluginClass<duSlider>(u"slider");
+    RegisterPluginClass<duSplitter>(u"splitter");
+    RegisterPluginClass<duGifCtrl>(u"gifctrl");
+    RegisterPluginClass<duAnimation>(u"animation");
+    RegisterPluginClass<duLEDTimer>(u"ledtimer");
     RegisterValueAndAnimationTypeInfo();
 }
 

@@ -8,7 +8,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
-    RegisterPluginClass(u"edit", [] { return ObjectPtr<duPlugin>(new duEdit()); });
+    RegisterPluginClass<duEdit>(u"edit");
     RegisterEditTypeInfo();
 }
 

@@ -8,15 +8,10 @@
 namespace vexlo::ui {
 namespace {
 
-template <class T>
-void Register(std::u16string_view element) {
-    RegisterPluginClass(element, [] { return ObjectPtr<duPlugin>(new T()); });
-}
-
 void RegisterFamily() {
-    Register<duScroll>(u"scrollbar");
-    Register<duScrollView>(u"scrollview");
-    Register<duScrollContainer>(u"scrollcontainer");
+    RegisterPluginClass<duScroll>(u"scrollbar");
+    RegisterPluginClass<duScrollView>(u"scrollview");
+    RegisterPluginClass<duScrollContainer>(u"scrollcontainer");
     RegisterScrollTypeInfo();
 }
 

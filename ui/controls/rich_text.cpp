@@ -14,17 +14,6 @@
 namespace vexlo::ui {
 namespace {
 
-gfx::Rect RectOf(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return r;
-}
-
-gfx::Rect LocalRect(const duPlugin& plugin) {
-    const gfx::Rect r = RectOf(plugin);
-    return {0, 0, r.width(), r.height()};
-}
-
 // An underlined copy of a font (of the default interface font when there is none),
 // for the pieces of a hovered link.
 ObjectPtr<duFont> UnderlinedCopy(const duFont* font) {
@@ -57,9 +46,9 @@ void duStaticEx::SetLineSpace(int32_t v) {
 }
 
 void duStaticEx::Resize(const gfx::Rect* parent) {
-    const gfx::Size before = RectOf(*this).size();
+    const gfx::Size before = controls::RectOf(*this).size();
     duPlugin::Resize(parent);
-    if (RectOf(*this).size() != before) lines_.clear();
+    if (controls::RectOf(*this).size() != before) lines_.clear();
 }
 
 gfx::Size duStaticEx::Measure(std::u16string_view text) const {
@@ -68,7 +57,7 @@ gfx::Size duStaticEx::Measure(std::u16string_view text) const {
 
 void duStaticEx::EnsureLines() {
     if (!lines_.empty()) return;
-    const gfx::Rect r = RectOf(*this);
+    const gfx::Rect r = controls::RectOf(*this);
     lines_ = WrapText(GetText(), r.width(), r.height(), lineSpace_,
                       [this](std::u16string_view text) { return Measure(text); });
 }
@@ -108,7 +97,7 @@ void duStaticEx::RegisterControlProperty() {
 }
 
 void duStaticEx::DrawObject(gfx::DrawContext& dc) {
-    const gfx::Rect local = LocalRect(*this);
+    const gfx::Rect local = controls::LocalRectOf(*this);
     if (duStyleGroup* style = controls::StyleGroupOf(*this)) style->Draw(dc, local, kStateAll, u"", GetAlpha());
     EnsureLines();
     const duFont* font = controls::FontNamed(*this, font_.view());
@@ -151,11 +140,11 @@ void duXmlStatic::Rebuild() {
     runs_ = std::move(document->runs);
     auto measure = [this](const MarkupRun& run, std::u16string_view text) { return Measure(run, text); };
     MeasureRuns(runs_, measure);
-    lines_ = LayoutMarkup(runs_, RectOf(*this).width(), measure);
+    lines_ = LayoutMarkup(runs_, controls::RectOf(*this).width(), measure);
 }
 
 std::optional<duXmlStatic::PieceRef> duXmlStatic::PieceAt(int32_t x, int32_t y) const {
-    const gfx::Rect r = RectOf(*this);
+    const gfx::Rect r = controls::RectOf(*this);
     const int32_t lx = x - r.left;
     const int32_t ly = y - r.top;
     std::optional<PieceRef> found;
@@ -216,7 +205,7 @@ void duXmlStatic::OnMouseLDown(int32_t, int32_t) {
 
 void duXmlStatic::DrawObject(gfx::DrawContext& dc) {
     if (duStyleGroup* style = controls::StyleGroupOf(*this)) {
-        style->DrawWithoutText(dc, LocalRect(*this), GetState(), u"", GetAlpha());
+        style->DrawWithoutText(dc, controls::LocalRectOf(*this), GetState(), u"", GetAlpha());
     }
     const duFont* defaultFont = controls::FontNamed(*this, defaultFont_.view());
     const std::optional<size_t> linkRun =

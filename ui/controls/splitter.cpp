@@ -15,12 +15,6 @@
 namespace vexlo::ui {
 namespace {
 
-gfx::Rect RectOf(const duPlugin& p) {
-    gfx::Rect r;
-    p.GetRect(&r);
-    return r;
-}
-
 // One axis of a rectangle, so the horizontal and vertical moves share one body.
 struct Axis {
     bool vertical;
@@ -56,7 +50,7 @@ void SetExtent(const Axis& axis, duPlugin& p, int32_t extent, int32_t lead, cons
 
 // The rectangle a parentless control lays itself out in: its window's client area.
 gfx::Rect ParentRect(const duPlugin& p) {
-    if (const duPlugin* parent = p.GetParent()) return RectOf(*parent);
+    if (const duPlugin* parent = p.GetParent()) return controls::RectOf(*parent);
     gfx::Rect client;
     win::GetClientRect(p.GetHwnd(), &client);
     return client;
@@ -77,7 +71,7 @@ void duSplitter::RegisterControlProperty() {
 
 void duSplitter::OnMouseLDown(int32_t x, int32_t y) {
     if (!controls::FindInWindow(*this, firstName_.view()) || !controls::FindInWindow(*this, secondName_.view())) return;
-    const gfx::Rect r = RectOf(*this);
+    const gfx::Rect r = controls::RectOf(*this);
     if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return;
     press_ = {x, y};
     tracking_ = {};
@@ -97,9 +91,9 @@ void duSplitter::OnMouseMove(int32_t x, int32_t y) {
     }
     if (!dragging_) return;
     const Axis axis{vert_ != 0};
-    const gfx::Rect self = RectOf(*this);
-    const int32_t lowest = axis.Lead(RectOf(*first)) + firstMinPixel_;
-    const int32_t highest = axis.Trail(RectOf(*second)) - secondMinPixel_;
+    const gfx::Rect self = controls::RectOf(*this);
+    const int32_t lowest = axis.Lead(controls::RectOf(*first)) + firstMinPixel_;
+    const int32_t highest = axis.Trail(controls::RectOf(*second)) - secondMinPixel_;
     int32_t lead = axis.Lead(self) + axis.Of({x, y}) - axis.Of(press_);
     // The far limit first, so that a bar with no room left stays at the first limit.
     lead = std::min(lead, highest - axis.Extent(self));
@@ -124,12 +118,12 @@ void duSplitter::OnMouseLUp(int32_t x, int32_t y) {
         controls::ReleaseCapture(this);
         if (!self.alive()) return;
         const Axis axis{vert_ != 0};
-        const gfx::Rect bar = RectOf(*this);
+        const gfx::Rect bar = controls::RectOf(*this);
         const int32_t pressed = axis.Of(press_);
         const int32_t released = axis.Of({x, y});
-        int32_t stop = std::max(released, pressed + axis.Lead(RectOf(*first)) + firstMinPixel_ - axis.Lead(bar));
+        int32_t stop = std::max(released, pressed + axis.Lead(controls::RectOf(*first)) + firstMinPixel_ - axis.Lead(bar));
         if (released > pressed) {
-            stop = std::min(stop, pressed + axis.Trail(RectOf(*second)) - secondMinPixel_ - axis.Trail(bar));
+            stop = std::min(stop, pressed + axis.Trail(controls::RectOf(*second)) - secondMinPixel_ - axis.Trail(bar));
         }
         Move(pressed - stop, axis.vertical);
         if (!self.alive()) return;
@@ -163,7 +157,7 @@ void duSplitter::Move(int32_t delta, bool vertical) {
     const Axis axis{vertical};
     const gfx::Rect parent = ParentRect(*this);
 
-    const gfx::Rect a = RectOf(*first);
+    const gfx::Rect a = controls::RectOf(*first);
     // A neighbour never gets a negative size, however far a script moves the bar.
     const int32_t newExtent = std::max(axis.Extent(a) - delta, 0);
     SetExtent(axis, *first, newExtent, axis.Lead(a), parent);
@@ -171,13 +165,13 @@ void duSplitter::Move(int32_t delta, bool vertical) {
 
     if (axis.Anchor(*this) != 0) {
         axis.SetAnchor(*this, 0);
-        axis.SetSize(*this, axis.Extent(RectOf(*this)));
+        axis.SetSize(*this, axis.Extent(controls::RectOf(*this)));
     }
-    axis.SetOffset(*this, axis.Trail(RectOf(*first)) - axis.Lead(parent));
+    axis.SetOffset(*this, axis.Trail(controls::RectOf(*first)) - axis.Lead(parent));
     controls::ResizeAndTellParent(this);
 
-    const gfx::Rect bar = RectOf(*this);
-    const gfx::Rect b = RectOf(*second);
+    const gfx::Rect bar = controls::RectOf(*this);
+    const gfx::Rect b = controls::RectOf(*second);
     const int32_t n = std::max(axis.Trail(bar) - axis.Lead(parent), 0);
     if (axis.Offset(*second) < 0) {
         const int32_t fromFarEdge = n - axis.Extent(parent);
@@ -193,7 +187,7 @@ void duSplitter::Move(int32_t delta, bool vertical) {
 
 void duSplitter::DrawObject(gfx::DrawContext& dc) {
     if (duStyleGroup* style = controls::StyleGroupOf(*this)) {
-        const gfx::Rect r = RectOf(*this);
+        const gfx::Rect r = controls::RectOf(*this);
         style->Draw(dc, {0, 0, r.width(), r.height()}, GetState(), GetText(), GetAlpha());
     }
 }

@@ -11,12 +11,6 @@
 namespace vexlo::ui {
 namespace {
 
-gfx::Rect LocalRect(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return {0, 0, r.width(), r.height()};
-}
-
 const duTextStyle* FirstTextItem(const duStyleGroup& group) {
     for (int32_t i = 0; i < group.GetStyleCount(); ++i) {
         const duStyleBase* style = group.GetStyleAt(i);
@@ -35,7 +29,7 @@ bool duStatic::TextFits() const {
     const duTextStyle* item = FirstTextItem(*group);
     if (!item) return true;
     const gfx::Size size = MeasureTextSize(item->FindFont(), GetText(), true);
-    const gfx::Rect place = item->PlaceStyleRect(LocalRect(*this));
+    const gfx::Rect place = item->PlaceStyleRect(controls::LocalRectOf(*this));
     // The measured size is a width and a height: it is compared with the placement's
     // width and height, not with its edge coordinates.
     return size.width <= place.width() && size.height <= place.height();

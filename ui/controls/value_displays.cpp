@@ -15,12 +15,6 @@
 namespace vexlo::ui {
 namespace {
 
-gfx::Rect LocalRect(const duPlugin& plugin) {
-    gfx::Rect r;
-    plugin.GetRect(&r);
-    return {0, 0, r.width(), r.height()};
-}
-
 uint8_t AlphaOf(const duPlugin& plugin) {
     const int32_t a = plugin.GetAlpha();
     return static_cast<uint8_t>(a < 0 ? 0 : a > 255 ? 255 : a);
@@ -69,7 +63,7 @@ void duProgress::RegisterControlProperty() {
 }
 
 void duProgress::DrawObject(gfx::DrawContext& dc) {
-    const gfx::Rect r = LocalRect(*this);
+    const gfx::Rect r = controls::LocalRectOf(*this);
     if (duStyleGroup* style = controls::StyleGroupOf(*this)) {
         style->DrawWithoutText(dc, r, kStateNormal, u"", GetAlpha());
     }
@@ -91,7 +85,7 @@ void duPie::RegisterControlProperty() {
 }
 
 void duPie::DrawObject(gfx::DrawContext& dc) {
-    const gfx::Rect r = LocalRect(*this);
+    const gfx::Rect r = controls::LocalRectOf(*this);
     const float w = static_cast<float>(r.width() - 6), h = static_cast<float>(r.height() - 6);
     if (w <= 0 || h <= 0) return;
     gfx::DrawContext::StateSaver saved(dc);
@@ -145,14 +139,14 @@ void duLEDTimer::OnTimer(uint32_t id) {
 
 void duLEDTimer::DrawObject(gfx::DrawContext& dc) {
     if (duStyleGroup* style = controls::StyleGroupOf(*this)) {
-        style->DrawWithoutText(dc, LocalRect(*this), GetState(), u"", GetAlpha());
+        style->DrawWithoutText(dc, controls::LocalRectOf(*this), GetState(), u"", GetAlpha());
     }
     const duImage* strip = controls::ImageNamed(*this, imageFont_.view());
     if (!strip || !strip->GetHBitmap()) return;
     const int32_t cell = strip->GetWidth() / kLedCellCount;
     const int32_t height = strip->GetHeight();
     if (cell <= 0 || height <= 0) return;
-    const gfx::Rect bounds = LocalRect(*this);
+    const gfx::Rect bounds = controls::LocalRectOf(*this);
     int32_t x = 0;
     for (const char16_t c : std::u16string_view(GetText())) {
         // Characters past the control's width cannot show; stop rather than walk a long text.

@@ -17,6 +17,11 @@ using PluginCreator = std::function<ObjectPtr<duPlugin>()>;
 ObjectPtr<duPlugin> CreatePluginByType(std::u16string_view elementName);
 // Replaces the class of an element name.
 void RegisterPluginClass(std::u16string_view elementName, PluginCreator creator);
+// The same for a class made with its default constructor.
+template <class Control>
+void RegisterPluginClass(std::u16string_view elementName) {
+    RegisterPluginClass(elementName, [] { return ObjectPtr<duPlugin>(new Control()); });
+}
 // The class name the factory table gives an element name ("duButton" for "button"), or
 // none for a name outside the table.
 const char16_t* FactoryClassName(std::u16string_view elementName);

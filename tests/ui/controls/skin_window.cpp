@@ -5,10 +5,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
-#include "ui/controls/register_controls.h"
-#include "ui/controls/register_edit.h"
-#include "ui/controls/register_pager.h"
-#include "ui/controls/register_scroll.h"
+#include "ui/controls/register_all.h"
 #include "ui/core/library.h"
 #include "ui/core/notification.h"
 #include "ui/core/plugin_functions.h"
@@ -53,11 +50,7 @@ std::u16string StandardTheme() {
 SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, int width, int height,
                        std::u16string_view script, const Files& files) {
     InitUILibrary();
-    RegisterButtonAndTextControls();
-    RegisterEditControls();
-    RegisterValueAndAnimationControls();
-    RegisterScrollControls();
-    RegisterPagerControls();
+    RegisterAllControls();
     harness_ = std::make_unique<headless::HeadlessHarness>();
     g_current = this;
     const std::u16string description =

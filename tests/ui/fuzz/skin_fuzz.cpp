@@ -11,10 +11,7 @@
 #include "tests/ui/fixtures/skin_fixtures.h"
 #include "tests/ui/fuzz/fuzz_input.h"
 #include "tests/ui/fuzz/window_tour.h"
-#include "ui/controls/register_controls.h"
-#include "ui/controls/register_edit.h"
-#include "ui/controls/register_pager.h"
-#include "ui/controls/register_scroll.h"
+#include "ui/controls/register_all.h"
 #include "ui/controls/url_opener.h"
 #include "ui/core/library.h"
 #include "ui/core/plugin_factory.h"
@@ -96,11 +93,7 @@ void Exercise(duWindowManager& manager) {
 
 // Every control family the library has, so that each element name builds its real class.
 bool StartLibrary() {
-    RegisterButtonAndTextControls();
-    RegisterEditControls();
-    RegisterValueAndAnimationControls();
-    RegisterScrollControls();
-    RegisterPagerControls();
+    RegisterAllControls();
     // A skin's link must never start a program from the fuzzer.
     SetUrlOpener([](std::u16string_view) { return true; });
     return InitUILibrary();

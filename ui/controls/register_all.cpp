@@ -1,0 +1,18 @@
+#include "ui/controls/register_all.h"
+
+#include "ui/controls/register_controls.h"
+#include "ui/controls/register_edit.h"
+#include "ui/controls/register_pager.h"
+#include "ui/controls/register_scroll.h"
+
+namespace vexlo::ui {
+
+void RegisterAllControls() {
+    RegisterButtonAndTextControls();
+    RegisterValueAndAnimationControls();
+    RegisterEditControls();
+    RegisterScrollControls();
+    RegisterPagerControls();
+}
+
+}  // namespace vexlo::ui
