@@ -171,6 +171,19 @@ TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
     EXPECT_TRUE(result.matched) << result.message;
     EXPECT_NE(std::find(out_.begin(), out_.end(), "notify pager_window big_pager 44 -1 2"), out_.end());
     EXPECT_NE(std::find(out_.begin(), out_.end(), "notify pager_window small_pager 44 -1 0"), out_.end());
+    // small_pager's own hand cursor over a page button and an arrow, the arrow cursor over the
+    // gap between them; the control under the mouse is known from the first move, so the
+    // cursor follows with the second.
+    struct Spot {
+        int x, y;
+        bool own;
+    } spots[] = {{50, 205, true}, {40, 205, false}, {30, 205, true}, {40, 196, false}};
+    for (const Spot& spot : spots) {
+        harness_.MoveTo(pager, spot.x, spot.y);
+        harness_.MoveTo(pager, spot.x + 1, spot.y);
+        ASSERT_FALSE(harness_.backend().CursorShapes().empty());
+        EXPECT_EQ(harness_.backend().CursorShapes().back() == 0u, spot.own) << spot.x << "," << spot.y;
+    }
 }
 
 // The looks that need the mouse: a button and a checked check box under it, a button held
