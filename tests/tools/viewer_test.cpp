@@ -16,8 +16,11 @@
 #include "platform/win/window_api.h"
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
+#include "ui/controls/outlook_bar.h"
 #include "ui/controls/register_all.h"
+#include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
+#include "ui/core/plugin_functions.h"
 
 namespace vexlo::skinview {
 namespace {
@@ -74,7 +77,8 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
     const std::vector<std::string> windows = {"buttons_window", "checkboxes_window", "radios_window",
                                               "tabs_window",    "statics_window",    "links_window",
                                               "layouts_window", "grids_window",      "texts_window",
-                                              "scroll_window",  "values_window", "edits_window"};
+                                              "scroll_window",  "values_window", "edits_window",
+                                              "pager_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -95,7 +99,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 12u);
+    ASSERT_EQ(hosts.size(), 13u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -170,6 +174,49 @@ TEST_F(ViewerTest, GalleryTextFieldWithTheFocusAndASelectionMatchesItsGoldenFram
     EXPECT_TRUE(result.matched) << result.message;
 }
 
+// The gallery's script fills the outlook bar and chooses pages: the first item opens with its
+// panel below its header, the other headers packed at the bottom, and the chosen pages checked.
+TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    win::Window pager;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-pager_window-") != std::string::npos) pager = host;
+    }
+    ASSERT_TRUE(win::IsWindow(pager));
+    win::BringWindowToTop(pager);
+    harness_.Click(pager, 94, 305);  // fill_btn
+    harness_.MoveTo(1900, 1070);
+    auto* bar = dynamic_cast<ui::duOutlookBar*>(ui::FindPlugin(pager, u"mail_bar"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetItemCount(), 3);
+    EXPECT_EQ(bar->GetSelectedItem(), 0);
+    EXPECT_EQ(bar->headerRect(1).top, 150);
+    const gfx::Bitmap frame = LastFrameOf(pager);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/pager_window_filled.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify pager_window big_pager 44 -1 2"), out_.end());
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify pager_window small_pager 44 -1 0"), out_.end());
+    // small_pager's own hand cursor over a page button and an arrow, the arrow cursor over the
+    // gap between them; the control under the mouse is known from the first move, so the
+    // cursor follows with the second.
+    struct Spot {
+        int x, y;
+        bool own;
+    } spots[] = {{50, 205, true}, {40, 205, false}, {30, 205, true}, {40, 196, false}};
+    for (const Spot& spot : spots) {
+        harness_.MoveTo(pager, spot.x, spot.y);
+        harness_.MoveTo(pager, spot.x + 1, spot.y);
+        ASSERT_FALSE(harness_.backend().CursorShapes().empty());
+        EXPECT_EQ(harness_.backend().CursorShapes().back() == 0u, spot.own) << spot.x << "," << spot.y;
+    }
+}
+
 // The looks that need the mouse: a button and a checked check box under it, a button held
 // down, and the always-hot layout panel.
 TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
@@ -177,7 +224,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 12u);
+    ASSERT_EQ(hosts.size(), 13u);
     struct Case {
         size_t window;
         int x, y;
@@ -315,7 +362,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 12u);
+    ASSERT_EQ(hosts.size(), 13u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

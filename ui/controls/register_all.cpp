@@ -2,6 +2,7 @@
 
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_pager.h"
 #include "ui/controls/register_scroll.h"
 
 namespace vexlo::ui {
@@ -11,6 +12,7 @@ void RegisterAllControls() {
     RegisterValueAndAnimationControls();
     RegisterEditControls();
     RegisterScrollControls();
+    RegisterPagerControls();
 }
 
 }  // namespace vexlo::ui

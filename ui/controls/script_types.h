@@ -9,5 +9,7 @@ void RegisterButtonAndTextTypeInfo();
 void RegisterEditTypeInfo();
 // The same for the progress bars, pies, sliders, splitters and animated pictures.
 void RegisterValueAndAnimationTypeInfo();
+// The pager and the outlook bar: pages, sizes and styles; items and their panels.
+void RegisterPagerTypeInfo();
 
 }  // namespace vexlo::ui

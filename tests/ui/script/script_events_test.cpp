@@ -166,6 +166,38 @@ TEST_F(ScriptedSkin, ScriptsSetValuesMoveSplittersAndPlayAnimations) {
     EXPECT_EQ(w->notifications, (std::vector<Notification>{{u"sp", 36, 0, 0}, {u"ok", 13, 0, 0}}));
 }
 
+TEST_F(ScriptedSkin, ScriptsPageAndFillOutlookBars) {
+    auto w = Open(
+        u"function w_ok_BtnClick(btn) {"
+        u"  var pg = FindPlugin('w', 'pg');"
+        u"  pg.SetTotal(25); pg.SetPerPage(10); pg.SetButtonWidth(20);"
+        u"  rec.Record(pg.GetPageCount() + ' ' + pg.GetSelectedPage() + ' ' + pg.GetPosWidth());"
+        u"  pg.NextPage(true); pg.NextPage(true); pg.NextPage(true); pg.NextPage(true);"
+        u"  pg.PreviousPage(false); pg.SelectPage(7);"
+        u"  pg.SetButtonStyle('box');"
+        u"  rec.Record(pg.GetSelectedPage() + ' ' + pg.GetButtonStyle() + ' ' + pg.GetTotal() + ' ' + pg.GetPage());"
+        u"  var bar = FindPlugin('w', 'bar');"
+        u"  var panel = FindPlugin('w', 'panel');"
+        u"  rec.Record(bar.InsertItem(0, 'Mail', panel) + ' ' + bar.InsertItem(5, 'x', null) + ' '"
+        u"    + bar.InsertItem(1, 'Notes', btn));"
+        u"  bar.SelectItem(0);"
+        u"  rec.Record(bar.GetItemCount() + ' ' + bar.GetSelectedItem() + ' ' + bar.GetItemText(1) + ' '"
+        u"    + bar.GetItemPanel(0).GetName() + ' ' + (bar.GetItemText(9) == null) + ' ' + panel.GetPosTop());"
+        u"  bar.RemoveItem(0);"
+        u"  rec.Record(bar.GetItemCount() + ' ' + panel.IsVisible() + ' ' + bar.GetItemPanel(0).GetName());"
+        u"}"
+        u"function w_pg_PageChanged(pg, from, to) { rec.Record('page ' + from + ' ' + to); }",
+        u"<button name=\"ok\" style=\"box\" left=\"10\" top=\"10\" width=\"30\" height=\"20\"/>"
+        u"<page name=\"pg\" left=\"50\" top=\"10\" arrowwidth=\"16\" arrowbuttonspace=\"4\" buttonspace=\"2\" "
+        u"buttonheight=\"20\"/>"
+        u"<outlookbar name=\"bar\" left=\"10\" top=\"40\" width=\"100\" height=\"60\" itemheight=\"10\"/>"
+        u"<layout name=\"panel\" style=\"box\" width=\"100\" height=\"10\"/>");
+    Click(*w, u"ok");
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"3 -1 104", u"page -1 0", u"page 0 1", u"page 1 2",
+                                                      u"page 2 1", u"1 box 25 10", u"true false true",
+                                                      u"2 0 Notes panel true 10", u"1 false ok"}));
+}
+
 TEST_F(ScriptedSkin, ScriptsMoveScrollBarsAndHearTheirWheel) {
     SkinWindow w(StandardTheme(),
                  u"<button name=\"ok\" style=\"box\" width=\"60\" height=\"20\"/>"
