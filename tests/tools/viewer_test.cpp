@@ -128,9 +128,12 @@ TEST_F(ViewerTest, GalleryTabOrderAndKeyboardClicksPrintTheirNotifications) {
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
-    const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 12u);
-    win::SetFocus(hosts[1]);
+    win::Window checkboxes;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-checkboxes_window-") != std::string::npos) checkboxes = host;
+    }
+    ASSERT_TRUE(win::IsWindow(checkboxes));
+    win::SetFocus(checkboxes);
     out_.clear();
     harness_.Key(win::VK_TAB);  // count_btn
     harness_.Key(win::VK_SPACE);
