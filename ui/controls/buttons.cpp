@@ -89,8 +89,9 @@ void duButton::OnMouseDbClick(int32_t, int32_t) { controls::Notify(this, kNotify
 void duButton::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
     if (key == win::VK_RETURN) {
         const uint32_t now = stateField();
-        ClickFromKeyboard(keyPress_.held ? keyPress_.restoreState : now == kStatePress ? kStateNormal : now);
+        const uint32_t restore = keyPress_.held ? keyPress_.restoreState : now == kStatePress ? kStateNormal : now;
         keyPress_.held = false;
+        ClickFromKeyboard(restore);
     } else if (key == win::VK_SPACE && !keyPress_.held) {
         BeginKeyboardPress(*this, keyPress_, kStatePress);
     }
