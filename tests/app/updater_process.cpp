@@ -1,5 +1,7 @@
 #include "tests/app/updater_process.h"
 
+#include "tests/support/child_sanitizer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -73,7 +75,7 @@ RunningUpdater UpdaterSandbox::StartUpdater(const std::string& serviceBase, cons
             name == "VEXLO_HEADLESS_SCRIPT" || name == "VEXLO_INSTALLER_PUBLIC_KEY") {
             continue;
         }
-        env.push_back(entry);
+        env.push_back(ForChildProcess(entry));
     }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());

@@ -1,5 +1,7 @@
 #include "tests/tools/viewer_process.h"
 
+#include "tests/support/child_sanitizer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,7 +31,7 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::ve
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         if (name == "VEXLO_DISPLAY" || name == "VEXLO_FRAMES" || name == "VEXLO_HEADLESS_SCRIPT") continue;
-        env.push_back(entry);
+        env.push_back(ForChildProcess(entry));
     }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());

@@ -1,5 +1,7 @@
 #include "tests/x11/updater_run.h"
 
+#include "tests/support/child_sanitizer.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -46,7 +48,7 @@ UpdaterProcess::UpdaterProcess(const std::string& program, const std::vector<std
         bool drop = false;
         for (const auto& r : removed) drop = drop || r == name;
         for (const auto& v : variables) drop = drop || nameOf(v) == name;
-        if (!drop) env.push_back(entry);
+        if (!drop) env.push_back(vexlo::testing::ForChildProcess(entry));
     }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
