@@ -20,6 +20,7 @@ duktape-dev
 libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev
 xvfb x11-utils xdotool trayer
 hyperfine time
+libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
 "
 # The skin fuzz target (tools/fuzz-skin.sh) builds with clang and its fuzzing runtime;
 # they are large, so only VEXLO_FUZZ=1 asks for them.
