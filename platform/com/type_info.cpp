@@ -1,16 +1,18 @@
 #include "platform/com/type_info.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace vexlo::com {
 
-TypeInfo::TypeInfo(std::u16string name, IID interfaceId, std::vector<FuncDesc> funcs)
-    : name_(std::move(name)), interfaceId_(interfaceId), funcs_(std::move(funcs)) {
+TypeInfo::TypeInfo(std::u16string name, IID interfaceId, std::vector<FuncDesc> funcs, TypeKind kind)
+    : name_(std::move(name)), interfaceId_(interfaceId), kind_(kind), funcs_(std::move(funcs)) {
     for (size_t i = 0; i < funcs_.size(); ++i) byId_.emplace(funcs_[i].memberId, i);  // first one wins
 }
 
-Ref<TypeInfo> TypeInfo::Create(std::u16string name, IID interfaceId, std::vector<FuncDesc> funcs) {
-    return Ref<TypeInfo>::Adopt(new TypeInfo(std::move(name), interfaceId, std::move(funcs)));
+Ref<TypeInfo> TypeInfo::Create(std::u16string name, IID interfaceId, std::vector<FuncDesc> funcs, TypeKind kind) {
+    return Ref<TypeInfo>::Adopt(new TypeInfo(std::move(name), interfaceId, std::move(funcs), kind));
 }
 
 HRESULT TypeInfo::QueryInterface(const IID& iid, void** out) {
@@ -184,6 +186,43 @@ HRESULT DispInvoke(IDispatch& self, const TypeInfo& info, DispId member, uint16_
 TypeLibrary& ModuleTypeLibrary() {
     static TypeLibrary library;
     return library;
+}
+
+namespace {
+struct InterfaceTypes {
+    std::mutex lock;
+    std::map<IID, Ref<TypeInfo>> byInterface;
+};
+InterfaceTypes& InterfaceTable() {
+    static InterfaceTypes* table = new InterfaceTypes();  // lives as long as the process
+    return *table;
+}
+}  // namespace
+
+void RegisterInterfaceTypeInfo(Ref<TypeInfo> info) {
+    if (!info) return;
+    InterfaceTypes& t = InterfaceTable();
+    std::lock_guard<std::mutex> hold(t.lock);
+    const IID id = info->interfaceId();
+    t.byInterface[id] = std::move(info);
+}
+
+bool RevokeInterfaceTypeInfo(const IID& interfaceId) {
+    Ref<TypeInfo> leaving;
+    InterfaceTypes& t = InterfaceTable();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto it = t.byInterface.find(interfaceId);
+    if (it == t.byInterface.end()) return false;
+    leaving = std::move(it->second);
+    t.byInterface.erase(it);
+    return true;
+}
+
+Ref<TypeInfo> FindInterfaceTypeInfo(const IID& interfaceId) {
+    InterfaceTypes& t = InterfaceTable();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto it = t.byInterface.find(interfaceId);
+    return it == t.byInterface.end() ? Ref<TypeInfo>() : it->second;
 }
 
 }  // namespace vexlo::com

@@ -29,10 +29,15 @@ struct FuncDesc {
 // At most this many arguments reach a member; a member declared with more is not called.
 inline constexpr size_t kMaxInvokeArguments = 15;
 
+// What a type describes: a dispatch interface (its members are called through Invoke)
+// or an interface called through its own slots.
+enum class TypeKind { Dispatch, Interface };
+
 class TypeInfo final : public IUnknown {
 public:
     // The caller receives the only reference.
-    static Ref<TypeInfo> Create(std::u16string name, IID interfaceId, std::vector<FuncDesc> funcs);
+    static Ref<TypeInfo> Create(std::u16string name, IID interfaceId, std::vector<FuncDesc> funcs,
+                                TypeKind kind = TypeKind::Dispatch);
 
     HRESULT QueryInterface(const IID& iid, void** out) override;
     uint32_t AddRef() override { return ++count_; }
@@ -41,17 +46,19 @@ public:
     const std::u16string& name() const { return name_; }
     // The interface identifier of the type's attributes.
     const IID& interfaceId() const { return interfaceId_; }
+    TypeKind kind() const { return kind_; }
     const std::vector<FuncDesc>& funcs() const { return funcs_; }
     // The description of one member, or nullptr.
     const FuncDesc* FindFunc(DispId member) const;
 
 private:
-    TypeInfo(std::u16string name, IID interfaceId, std::vector<FuncDesc> funcs);
+    TypeInfo(std::u16string name, IID interfaceId, std::vector<FuncDesc> funcs, TypeKind kind);
     ~TypeInfo() = default;
 
     std::atomic<uint32_t> count_{1};
     std::u16string name_;
     IID interfaceId_;
+    TypeKind kind_;
     std::vector<FuncDesc> funcs_;
     std::map<DispId, size_t> byId_;
 };
@@ -85,5 +92,13 @@ private:
 };
 
 TypeLibrary& ModuleTypeLibrary();
+
+// The descriptions of interfaces by identifier, as the system's interface registry keeps
+// them: a caller that holds only an interface identifier (a connection point's) finds its
+// member names here. Process-wide and guarded; a later registration replaces an earlier one.
+void RegisterInterfaceTypeInfo(Ref<TypeInfo> info);
+bool RevokeInterfaceTypeInfo(const IID& interfaceId);
+// The description with a reference for the caller, or nullptr (TYPE_E_ELEMENTNOTFOUND's case).
+Ref<TypeInfo> FindInterfaceTypeInfo(const IID& interfaceId);
 
 }  // namespace vexlo::com
