@@ -1,0 +1,95 @@
+#include "platform/movie/player_module.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+#include <optional>
+
+#include "platform/com/class_registry.h"
+#include "platform/movie/movie_interface.h"
+#include "platform/movie/player_object.h"
+
+namespace vexlo::movie {
+namespace {
+
+struct ModuleState {
+    std::mutex lock;
+    std::optional<std::string> path;  // none: beside this code
+    void* handle = nullptr;           // never closed: decoding threads may run code from it
+    CreateMediaPipelineFunction create = nullptr;
+    bool attempted = false;           // the module at `path` was tried (loaded or not)
+};
+
+ModuleState& State() {
+    static ModuleState* state = new ModuleState();  // lives as long as the process
+    return *state;
+}
+
+std::string BesideThisCode() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&RegisterMoviePlayerOnce), &info) == 0 || !info.dli_fname) return {};
+    std::string self = info.dli_fname;
+    const size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + kPlayerModuleFileName;
+}
+
+// Loads the module once per path; the caller holds the lock.
+CreateMediaPipelineFunction LoadLocked(ModuleState& s) {
+    if (s.create) return s.create;
+    if (s.attempted) return nullptr;
+    s.attempted = true;
+    const std::string path = s.path ? *s.path : BesideThisCode();
+    if (path.empty()) return nullptr;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    auto create = reinterpret_cast<CreateMediaPipelineFunction>(dlsym(handle, kCreateMediaPipelineSymbol));
+    if (!create) {
+        dlclose(handle);
+        return nullptr;
+    }
+    s.handle = handle;
+    s.create = create;
+    return create;
+}
+
+}  // namespace
+
+void SetPlayerModulePath(std::string path) {
+    ModuleState& s = State();
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.create) return;  // a loaded module stays the one in use
+    s.path = std::move(path);
+    s.attempted = false;
+}
+
+std::unique_ptr<MediaPipeline> CreateMediaPipeline() {
+    CreateMediaPipelineFunction create = nullptr;
+    {
+        ModuleState& s = State();
+        std::lock_guard<std::mutex> hold(s.lock);
+        create = LoadLocked(s);
+    }
+    return std::unique_ptr<MediaPipeline>(create ? create() : nullptr);
+}
+
+bool IsPlayerModuleLoaded() {
+    ModuleState& s = State();
+    std::lock_guard<std::mutex> hold(s.lock);
+    return s.handle != nullptr;
+}
+
+void RegisterMoviePlayerOnce() {
+    if (com::IsClassRegistered(kMoviePlayerProgId)) return;
+    {
+        ModuleState& s = State();
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.attempted && !s.create) return;  // tried, and the module is not there
+    }
+    // A first pipeline proves the framework and its plugins are there.
+    if (!CreateMediaPipeline()) return;
+    RegisterPlayerEventNames();
+    com::RegisterClassObject(kMoviePlayerProgId, CLSID_MoviePlayer,
+                             [] { return CreateMoviePlayer(CreateMediaPipeline()); });
+}
+
+}  // namespace vexlo::movie

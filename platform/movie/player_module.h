@@ -1,0 +1,29 @@
+#pragma once
+// Loading the movie player on demand: the first movie control of a process registers the
+// player object under the movie programmatic name, with its decoding pipeline from the
+// shared module beside the program (vexlo-movie-gst.so). When the module or the media
+// framework's plugins are missing, nothing is registered and movie controls stay empty.
+#include <memory>
+#include <string>
+
+#include "platform/movie/media_pipeline.h"
+
+namespace vexlo::movie {
+
+inline constexpr const char* kPlayerModuleFileName = "vexlo-movie-gst.so";
+
+// Registers the player object unless a class is registered under the name already (a
+// test's scripted player, or an earlier call). Cheap after the first call.
+void RegisterMoviePlayerOnce();
+
+// Where the module is looked for: by default beside the program or library that holds
+// this code. An empty path never loads it (the player stays unregistered).
+void SetPlayerModulePath(std::string path);
+
+// A pipeline from the loaded module (loading it when needed), or nullptr.
+std::unique_ptr<MediaPipeline> CreateMediaPipeline();
+
+// Whether the module has been loaded in this process.
+bool IsPlayerModuleLoaded();
+
+}  // namespace vexlo::movie
