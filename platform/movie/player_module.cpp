@@ -35,6 +35,7 @@ std::string BesideThisCode() {
 
 // Loads the module once per path; the caller holds the lock.
 CreateMediaPipelineFunction LoadLocked(ModuleState& s) {
+    if (s.path && s.path->empty()) return nullptr;  // loading was turned off
     if (s.create) return s.create;
     if (s.attempted) return nullptr;
     s.attempted = true;
@@ -57,7 +58,7 @@ CreateMediaPipelineFunction LoadLocked(ModuleState& s) {
 void SetPlayerModulePath(std::string path) {
     ModuleState& s = State();
     std::lock_guard<std::mutex> hold(s.lock);
-    if (s.create) return;  // a loaded module stays the one in use
+    // A loaded module stays the one in use; an empty path still turns it off.
     s.path = std::move(path);
     s.attempted = false;
 }
@@ -83,7 +84,8 @@ void RegisterMoviePlayerOnce() {
     {
         ModuleState& s = State();
         std::lock_guard<std::mutex> hold(s.lock);
-        if (s.attempted && !s.create) return;  // tried, and the module is not there
+        if (s.path && s.path->empty()) return;  // loading was turned off
+        if (s.attempted && !s.create) return;   // tried, and the module is not there
     }
     // A first pipeline proves the framework and its plugins are there.
     if (!CreateMediaPipeline()) return;

@@ -17,7 +17,9 @@ inline constexpr const char* kPlayerModuleFileName = "vexlo-movie-gst.so";
 void RegisterMoviePlayerOnce();
 
 // Where the module is looked for: by default beside the program or library that holds
-// this code. An empty path never loads it (the player stays unregistered).
+// this code. An empty path turns the player off: nothing is loaded or registered from
+// then on (a module loaded before stays loaded, but makes no more pipelines). Once a
+// module is loaded, another path does not replace it.
 void SetPlayerModulePath(std::string path);
 
 // A pipeline from the loaded module (loading it when needed), or nullptr.
