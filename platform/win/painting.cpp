@@ -78,6 +78,11 @@ std::string SystemState::FrameNameOf(const WindowData& d) const {
 
 void SystemState::PresentSurface(WindowData& d) {
     if (!IsShown(d) || (d.exStyle & WS_EX_LAYERED) || d.surface.empty()) return;
+    if (LayeredRootOf(d)) {
+        // Its pixels are part of the layered window's frame.
+        PresentLayeredRootOf(d);
+        return;
+    }
     gfx::Bitmap frame = d.surface;
     MaskByRegion(frame, d.region, {-d.clientInWindow.left, -d.clientInWindow.top});
     if (caret.window == d.handle && CaretOnNow()) {
@@ -110,8 +115,8 @@ void SystemState::PresentLayered(WindowData& d) {
     const gfx::Point origin = WindowOrigin(d);
     info.screenRect = gfx::Rect::FromXYWH(origin.x, origin.y, d.layered.width(), d.layered.height());
     info.timeMs = backend->NowMs();
-    if (d.region) {
-        gfx::Bitmap frame = d.layered;
+    if (d.region || HasShownChild(d)) {
+        gfx::Bitmap frame = LayeredFrameWithChildren(d);
         MaskByRegion(frame, d.region, {0, 0});
         backend->PresentFrame(info, frame);
     } else {

@@ -187,6 +187,22 @@ bool IsPartOfShape(const WindowData& d, gfx::Point inWindow) {
 
 }  // namespace
 
+// A layered window's frame carries its shown children opaque (child_composition.cpp), so
+// their pixels are part of its shape wherever the window's own picture is transparent.
+bool SystemState::ChildCoversLayeredPoint(const WindowData& d, gfx::Point screenPoint) const {
+    if (!(d.exStyle & WS_EX_LAYERED) || (d.exStyle & WS_EX_TRANSPARENT) || !d.layeredPresented) return false;
+    if (d.region) {
+        const gfx::Rect r = WindowScreenRect(d);
+        if (!d.region->Contains(screenPoint.x - r.left, screenPoint.y - r.top)) return false;
+    }
+    if (!ClientScreenRect(d).Contains(screenPoint.x, screenPoint.y)) return false;
+    return std::any_of(d.children.begin(), d.children.end(), [&](Window c) {
+        const WindowData* cd = Find(c);
+        return cd && cd->stage != Stage::Destroying && (cd->style & WS_VISIBLE) && !(cd->exStyle & WS_EX_LAYERED) &&
+               ClientScreenRect(*cd).Contains(screenPoint.x, screenPoint.y);
+    });
+}
+
 Window SystemState::WindowAtPoint(gfx::Point screenPoint, const std::vector<Window>& skip) const {
     auto skipped = [&](Window w) { return std::find(skip.begin(), skip.end(), w) != skip.end(); };
     for (Window top : topLevel) {
@@ -194,7 +210,10 @@ Window SystemState::WindowAtPoint(gfx::Point screenPoint, const std::vector<Wind
         if (!d || d->stage == Stage::Destroying || !(d->style & WS_VISIBLE) || (d->style & WS_MINIMIZE)) continue;
         const gfx::Rect r = WindowScreenRect(*d);
         if (!r.Contains(screenPoint.x, screenPoint.y)) continue;
-        if (!IsPartOfShape(*d, {screenPoint.x - r.left, screenPoint.y - r.top})) continue;
+        if (!IsPartOfShape(*d, {screenPoint.x - r.left, screenPoint.y - r.top}) &&
+            !ChildCoversLayeredPoint(*d, screenPoint)) {
+            continue;
+        }
         // Descend into the children under the point; disabled children leave the point
         // to their parent, as the target's WindowFromPoint does.
         const WindowData* hit = skipped(top) ? nullptr : d;

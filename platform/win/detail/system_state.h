@@ -202,6 +202,7 @@ public:
     // The deepest shown window under a screen point without asking the windows
     // (no WM_NCHITTEST); windows in `skip` are passed over.
     Window WindowAtPoint(gfx::Point screen, const std::vector<Window>& skip = {}) const;
+    bool ChildCoversLayeredPoint(const WindowData& d, gfx::Point screenPoint) const;
 
     // Delivery. Send releases and retakes the lock; a cross-thread send waits for the
     // window's thread. Post returns false for a dead window.
@@ -241,6 +242,16 @@ public:
     bool HandleMoveSizeInput(Lock& lock, const QueuedInput& input);
     void EndMoveSize(Lock& lock, bool cancel);
     void PresentLayered(WindowData& d);
+    // Child windows of a layered window (child_composition.cpp): the layered top-level
+    // window a child window lives in (null when it is top-level, or its root is not a
+    // layered window that has presented a frame); whether a window has a visible child;
+    // the root's frame with its shown children's surfaces painted in; presenting the
+    // root again after a child changed.
+    WindowData* LayeredRootOf(const WindowData& d);
+    bool HasShownChild(const WindowData& d) const;
+    void ComposeChildren(const WindowData& parent, gfx::Point rootOrigin, gfx::Rect clip, gfx::Bitmap& frame) const;
+    gfx::Bitmap LayeredFrameWithChildren(const WindowData& root) const;
+    void PresentLayeredRootOf(const WindowData& d);
     void PresentSurface(WindowData& d);
     std::string FrameNameOf(const WindowData& d) const;
     void SetCursorLocked(Cursor cursor);
