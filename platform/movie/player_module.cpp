@@ -55,6 +55,19 @@ CreateMediaPipelineFunction LoadLocked(ModuleState& s) {
 
 }  // namespace
 
+std::string ResolveMediaLocation(const std::string& pathOrUri) {
+    if (pathOrUri.empty() || pathOrUri.front() == '/' || pathOrUri.find("://") != std::string::npos) return pathOrUri;
+    std::string module;
+    {
+        ModuleState& s = State();
+        std::lock_guard<std::mutex> hold(s.lock);
+        module = s.path && !s.path->empty() ? *s.path : BesideThisCode();
+    }
+    const size_t slash = module.rfind('/');
+    if (slash == std::string::npos) return pathOrUri;
+    return module.substr(0, slash + 1) + pathOrUri;
+}
+
 void SetPlayerModulePath(std::string path) {
     ModuleState& s = State();
     std::lock_guard<std::mutex> hold(s.lock);

@@ -25,6 +25,10 @@ void SetPlayerModulePath(std::string path);
 // A pipeline from the loaded module (loading it when needed), or nullptr.
 std::unique_ptr<MediaPipeline> CreateMediaPipeline();
 
+// A relative media path names a file beside the module (where the build leaves its clip
+// and an installation its media); absolute paths and URIs ("scheme://...") stay as given.
+std::string ResolveMediaLocation(const std::string& pathOrUri);
+
 // Whether the module has been loaded in this process.
 bool IsPlayerModuleLoaded();
 

@@ -9,6 +9,7 @@
 #include "platform/com/type_info.h"
 #include "platform/movie/external_calls.h"
 #include "platform/movie/movie_interface.h"
+#include "platform/movie/player_module.h"
 #include "platform/movie/player_window.h"
 #include "platform/win/window_api.h"
 
@@ -19,6 +20,9 @@ constexpr std::u16string_view kWindowClass = u"VexloMoviePlayer";
 // Posted to the player's window: announce readiness; a new picture waits.
 constexpr uint32_t kAnnounceReady = win::WM_APP + 0x60;
 constexpr uint32_t kPictureArrived = win::WM_APP + 0x61;
+// The movie's first picture is waited for this long (real time) before put_Movie returns,
+// so the window's first paint shows it; a slower source shows it when it comes.
+constexpr int kFirstPictureWaitMs = 2000;
 
 class MoviePlayer;
 intptr_t PlayerWindowProc(win::Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -120,8 +124,12 @@ public:
     }
     com::HRESULT put_Movie(std::u16string_view movie) override {
         movie_.assign(movie.substr(0, kMaxMediaLocationLength));
-        // The movie is the picture the player opens with: shown, not yet playing.
-        if (!movie_.empty() && pipeline_) pipeline_->Load(platform::WideToUtf8(movie_));
+        // The movie is what the player opens with: its first picture shown, not yet playing.
+        if (movie_.empty() || !pipeline_) return com::S_OK;
+        if (pipeline_->Load(ResolveMediaLocation(platform::WideToUtf8(movie_)))) {
+            pipeline_->WaitUntilSettled(kFirstPictureWaitMs);
+            TakePicture();
+        }
         return com::S_OK;
     }
     com::HRESULT get_AllowFullScreen(std::u16string* out) override {
@@ -139,12 +147,15 @@ public:
 
     // The window's procedure calls these.
     void AnnounceReady() {
+        // The container has shown the window by now: a window made while its parent was
+        // hidden may not have painted yet.
+        win::InvalidateRect(window_, nullptr, false);
         com::Ref<MoviePlayer> keep(this);  // a listener may release the player
         events_->FireDispatch(kEventFlashCall, com::DispParams::InCallOrder({com::Variant::Text(PlayerReadyCall())}));
     }
     void TakePicture() {
         picturePosted_ = false;
-        if (pipeline_ && pipeline_->CopyFrameIfNewer(frame_)) win::InvalidateRect(window_, nullptr, false);
+        if (pipeline_ && pipeline_->CopyFrameIfNewer(frame_) && window_) win::InvalidateRect(window_, nullptr, false);
     }
     void Paint(gfx::Bitmap& surface) const { PaintVideoFrame(frame_, surface); }
     // The window went with its parent: playback ends with it.
@@ -263,7 +274,8 @@ com::HRESULT MoviePlayer::CallFunction(std::u16string_view request, std::u16stri
     }
     if (name == "jwLoad") {
         if (call->arguments.empty() || call->arguments[0].empty() ||
-            call->arguments[0].size() > kMaxMediaLocationLength || !pipeline_->Load(call->arguments[0])) {
+            call->arguments[0].size() > kMaxMediaLocationLength ||
+            !pipeline_->Load(ResolveMediaLocation(call->arguments[0]))) {
             return com::E_FAIL;
         }
     } else if (name == "jwPlay") {

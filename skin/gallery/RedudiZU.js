@@ -37,3 +37,26 @@ function pager_window_fill_btn_BtnClick(btn) {
     FindPlugin("pager_window", "big_pager").SelectPage(2);
     FindPlugin("pager_window", "small_pager").NextPage(true);
 }
+
+// The movie window: each button sends its request and shows the state the player reports.
+var movieStates = ["", "Unknown", "Idle", "Buffering", "Playing", "Paused"];
+
+function showMovieState() {
+    var state = FindPlugin("movie_window", "clip_movie").GetPlayerState();
+    FindPlugin("movie_window", "movie_state").SetText(movieStates[state] || "Unknown");
+}
+
+function movie_window_play_btn_BtnClick(btn) {
+    FindPlugin("movie_window", "clip_movie").SetMedia("");
+    showMovieState();
+}
+
+function movie_window_pause_btn_BtnClick(btn) {
+    FindPlugin("movie_window", "clip_movie").PauseMedia();
+    showMovieState();
+}
+
+function movie_window_stop_btn_BtnClick(btn) {
+    FindPlugin("movie_window", "clip_movie").StopMedia();
+    showMovieState();
+}

@@ -11,6 +11,7 @@
 
 #include "platform/gfx/golden.h"
 #include "platform/headless/harness.h"
+#include "platform/movie/player_module.h"
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 class ViewerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        movie::SetPlayerModulePath(VEXLO_MOVIE_MODULE);  // the gallery's movie plays the build's clip
         ui::RegisterAllControls();
         ui::InitUILibrary();
     }
@@ -78,7 +80,7 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "tabs_window",    "statics_window",    "links_window",
                                               "layouts_window", "grids_window",      "texts_window",
                                               "scroll_window",  "values_window", "edits_window",
-                                              "pager_window"};
+                                              "pager_window", "movie_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -99,7 +101,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 13u);
+    ASSERT_EQ(hosts.size(), 14u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -227,7 +229,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 13u);
+    ASSERT_EQ(hosts.size(), 14u);
     struct Case {
         size_t window;
         int x, y;
@@ -365,7 +367,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 13u);
+    ASSERT_EQ(hosts.size(), 14u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());
