@@ -12,6 +12,8 @@
 #include "tests/ui/controls/scripted_player.h"
 #include "tests/ui/controls/skin_window.h"
 #include "ui/controls/flash.h"
+#include "ui/core/duktape_script_host.h"
+#include "ui/core/plugin_functions.h"
 
 namespace vexlo::ui {
 namespace {
@@ -313,6 +315,49 @@ TEST(MovieControlWithoutPlayer, StaysEmptyAndItsOperationsDoNothing) {
     EXPECT_EQ(std::u16string(control->GetUrl()), u"other.swf");
     EXPECT_EQ(control->listenerCount(), 0u);
     EXPECT_FALSE(movie::IsPlayerModuleLoaded());
+}
+
+}  // namespace
+}  // namespace vexlo::ui
+
+namespace vexlo::ui {
+namespace {
+
+// A skin's script drives the movie control by name, as the gallery's buttons do.
+TEST(MovieControlScript, AScriptSetsMediaPlaysAndReadsTheState) {
+    movie::SetPlayerModulePath("");
+    ScriptedPlayer::Register();
+    UseDuktapeScriptHost(ScriptHostOptions{});
+    {
+        const std::u16string controls =
+            u"<flash name=\"movie\" left=\"0\" top=\"0\" width=\"100\" height=\"60\" url=\"a.swf\"/>"
+            u"<button name=\"go\" style=\"box\" left=\"110\" top=\"0\" width=\"60\" height=\"20\"/>"
+            u"<static name=\"label\" style=\"box\" left=\"110\" top=\"30\" width=\"80\" height=\"20\"/>";
+        const std::u16string script =
+            u"function w_go_BtnClick(btn) {\n"
+            u"  var m = FindPlugin(\"w\", \"movie\");\n"
+            u"  m.SetMedia(\"/clips/a&b.webm\");\n"
+            u"  m.SetMedia(\"\");\n"
+            u"  m.SetAllowFullScreen(false);\n"
+            u"  FindPlugin(\"w\", \"label\").SetText(m.GetUrl() + \" \" + m.GetPlayerState() + \" \" +\n"
+            u"      m.IsPlayerReady() + \" \" + m.GetMediaPath() + \" \" + m.GetAllowFullScreen() + \" \" + m.HasWindow());\n"
+            u"}\n";
+        SkinWindow w(StandardTheme(), controls, 200, 100, script);
+        ASSERT_TRUE(w.ok());
+        ScriptedPlayer* player = ScriptedPlayer::Last();
+        ASSERT_TRUE(player);
+        player->FireReady();
+        player->stateReply = u"<string>PAUSED</string>";
+        duPlugin* go = w.Find(u"go");
+        w.MouseIn(go);
+        w.MouseDown(go);
+        w.MouseUp(go);
+        EXPECT_EQ(player->requests,
+                  (std::vector<std::u16string>{Load(u"/clips/a&amp;b.webm"), kState, kPlay, kState}));
+        EXPECT_EQ(std::u16string(w.Find(u"label")->GetText()), u"a.swf 5 true /clips/a&b.webm false true");
+    }
+    SetScriptHostFactory(nullptr);
+    ScriptedPlayer::Unregister();
 }
 
 }  // namespace
