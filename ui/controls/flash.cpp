@@ -70,8 +70,7 @@ void duFlash::ListenToConnectionPoints() {
         if (com::Failed(container->EnumConnectionPoints(&raw)) || !raw) return;
         points = com::Ref<com::IEnumConnectionPoints>::Adopt(raw);
     }
-    // A point's listener is bounded by the object layer; the points themselves by this.
-    for (size_t n = 0; n < com::kMaxSinksPerConnectionPoint; ++n) {
+    for (size_t n = 0; n < kMaxListenedConnectionPoints; ++n) {
         com::IConnectionPoint* raw = nullptr;
         uint32_t fetched = 0;
         if (points->Next(1, &raw, &fetched) != com::S_OK || fetched != 1 || !raw) break;

@@ -13,6 +13,8 @@ inline constexpr size_t kMaxMovieTextLength = 1023;
 inline constexpr size_t kMaxEventTextLength = 4096;
 // Event arguments looked at per call; more are left out of the text.
 inline constexpr size_t kMaxEventArguments = 16;
+// Connection points of one movie object that get a listener; further points are passed over.
+inline constexpr size_t kMaxListenedConnectionPoints = 16;
 
 enum class PlayerState : int32_t { Unknown = 1, Idle = 2, Buffering = 3, Playing = 4, Paused = 5 };
 

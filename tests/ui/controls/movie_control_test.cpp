@@ -314,7 +314,7 @@ TEST(MovieControlWithoutPlayer, StaysEmptyAndItsOperationsDoNothing) {
     control->SetUrl(u"other.swf");
     EXPECT_EQ(std::u16string(control->GetUrl()), u"other.swf");
     EXPECT_EQ(control->listenerCount(), 0u);
-    EXPECT_FALSE(movie::IsPlayerModuleLoaded());
+    EXPECT_FALSE(com::IsClassRegistered(movie::kMoviePlayerProgId)) << "turned off, nothing was registered";
 }
 
 }  // namespace

@@ -120,7 +120,16 @@ TEST_F(RealPlayer, DeletingTheSkinWhilePlayingEndsPlayback) {
     SUCCEED();
 }
 
-TEST_F(RealPlayer, TheSkinWindowGoingFirstEndsPlaybackAndTheControlStaysSafe) {
+TEST_F(RealPlayer, TheSkinWindowDestroyedWhilePlayingTakesThePlaybackWithIt) {
+    control->SetMedia(u"" VEXLO_MOVIE_CLIP);
+    control->SetMedia(nullptr);
+    ASSERT_EQ(Settle(), 4);
+    win::DestroyWindow(window->host());  // its children first, the player's window among them
+    window->harness().Pump();
+    window.reset();
+}
+
+TEST_F(RealPlayer, ThePlayersWindowGoingFirstEndsPlaybackAndTheControlStaysSafe) {
     control->SetMedia(u"" VEXLO_MOVIE_CLIP);
     control->SetMedia(nullptr);
     ASSERT_EQ(Settle(), 4);
