@@ -52,6 +52,10 @@ duPlugin* duListCtrl::MakeRow(const char16_t* templateName) {
     if (!row) return nullptr;
     ++rowCounter_;
     row->SetVisible(0);
+    // Rows are placed by their offsets alone: a row above the view has a negative top,
+    // which the other anchor modes would count from the far edge.
+    row->SetHorzAnchor(3);
+    row->SetVertAnchor(3);
     madeRows_.insert(row);
     return row;
 }
@@ -100,7 +104,9 @@ int32_t duListCtrl::DeleteRow(int32_t index) {
     ForgetRowReferences(row);
     madeRows_.erase(row);
     DeletePlugin(row);
-    if (controls::IsAlive(this)) Relayout();
+    // The first visible row and its top were kept naming a row above: seeking from them
+    // finds the same row a walk from the top would, without walking every row.
+    if (controls::IsAlive(this)) PlaceRows(yOffset());
     return 1;
 }
 
@@ -167,6 +173,11 @@ void duListCtrl::PutBackRows(int32_t first, const std::vector<duPlugin*>& rows) 
 int32_t duListCtrl::SwapRows(int32_t a, int32_t b) {
     if (a == b || !GetRow(a) || !GetRow(b)) return 0;
     std::swap(rows_[static_cast<size_t>(a)], rows_[static_cast<size_t>(b)]);
+    // Rows of other heights above the first visible one move its top.
+    if (std::min(a, b) < firstIndex_) {
+        firstIndex_ = 0;
+        firstTop_ = 0;
+    }
     return 1;
 }
 
