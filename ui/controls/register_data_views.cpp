@@ -21,6 +21,7 @@ void RegisterFamily() {
     Register<duListCtrl>(u"listctrl");
     Register<duTreeListCtrl>(u"treelistctrl");
     Register<duTreeListItem>(u"treelistitem");
+    RegisterDataViewTypeInfo();
 }
 
 }  // namespace

@@ -11,5 +11,7 @@ void RegisterEditTypeInfo();
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.
 void RegisterPagerTypeInfo();
+// The tree, header, list, tree list and tree-list item: items by handle, columns, rows.
+void RegisterDataViewTypeInfo();
 
 }  // namespace vexlo::ui
