@@ -12,6 +12,7 @@
 #include "platform/base/text.h"
 #include "platform/win/messages.h"
 #include "tests/ui/controls/skin_window.h"
+#include "ui/controls/data_view_limits.h"
 #include "ui/controls/header_ctrl.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/controls/scroll_bar.h"
@@ -152,6 +153,9 @@ TEST(HeaderCtrl, ColumnsSeparatorsAndTheTotalWidth) {
     EXPECT_EQ(v.h->InsertColumn(0, u"neg", 0, -40, u""), 1);
     EXPECT_EQ(v.h->GetColumnWidth(0), 0) << "no negative widths";
     EXPECT_EQ(v.h->GetTotalWidth(), 156 + 2 + 2);
+    // At most kMaxHeaderColumns columns, however many a script asks for.
+    while (v.h->GetColumnCount() < kMaxHeaderColumns) ASSERT_EQ(v.h->InsertColumn(-1, u"c", 0, 1, u""), 1);
+    EXPECT_EQ(v.h->InsertColumn(-1, u"one too many", 0, 1, u""), 0);
 }
 
 TEST(HeaderCtrl, SortClicksCycleTheDirectionAndTheMark) {

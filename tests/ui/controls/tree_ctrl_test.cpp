@@ -366,5 +366,28 @@ TEST(TreeCtrl, AChainAHundredThousandDeepIsWalkedAndDeletedWithoutRecursion) {
     EXPECT_EQ(tw.t->GetItemCount(), 0);
 }
 
+// The item store on its own: at most kMaxTreeItems items, and however often a slot is
+// reused, its handles never repeat soon and never take a reserved value.
+TEST(ItemTree, HoldsAtMostItsBoundAndHandlesStayClearOfTheReservedValues) {
+    ItemTree<int> tree;
+    for (int i = 0; i < kMaxTreeItems; ++i) ASSERT_NE(tree.Insert(kRootItemHandle, kInsertLastHandle, i), kNoItem);
+    EXPECT_EQ(tree.Insert(kRootItemHandle, kInsertLastHandle, 0), kNoItem);
+    EXPECT_EQ(tree.count(), kMaxTreeItems);
+    tree.FreeSubtree(kRootItemHandle, [](ItemHandle, ItemTree<int>::Node&) {});
+    EXPECT_EQ(tree.count(), 0);
+
+    ItemHandle previous = kNoItem;
+    for (int round = 0; round < 10000; ++round) {
+        const ItemHandle h = tree.Insert(kRootItemHandle, kInsertFirstHandle, round);
+        ASSERT_NE(h, kNoItem);
+        ASSERT_NE(h, previous) << "a reused slot gets a new handle";
+        for (ItemHandle reserved : {kRootItemHandle, kInsertFirstHandle, kInsertLastHandle}) ASSERT_NE(h, reserved);
+        EXPECT_EQ(tree.Get(previous), nullptr);
+        tree.Unlink(h);
+        tree.FreeSubtree(h, [](ItemHandle, ItemTree<int>::Node&) {});
+        previous = h;
+    }
+}
+
 }  // namespace
 }  // namespace vexlo::ui
