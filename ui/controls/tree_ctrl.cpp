@@ -30,7 +30,7 @@ int32_t AsParam(ItemHandle h) { return static_cast<int32_t>(h); }
 TreeRowBoxes TreeRowGeometry(const TreeRowMetrics& m, int32_t level, int32_t x0, int32_t y0, int32_t x1) {
     const int64_t ih = m.itemHeight;
     TreeRowBoxes b;
-    b.expandBox = Box(x0 + int64_t{m.indentWidth} * (level - 1), y0 + (ih - m.indentHeight) / 2, m.indentWidth,
+    b.expandBox = Box(x0 + int64_t{m.indentWidth} * (int64_t{level} - 1), y0 + (ih - m.indentHeight) / 2, m.indentWidth,
                       m.indentHeight);
     b.iconBox = Box(x0 + int64_t{m.indentWidth} * level + m.indentIconSpace, y0 + (ih - m.iconHeight) / 2,
                     m.iconWidth, m.iconHeight);
@@ -404,7 +404,7 @@ void duTreeCtrl::DrawObject(gfx::DrawContext& dc) {
         if (y0 >= r.height()) break;
         const ItemHandle h = rows[i];
         Tree::Node& node = *items_.Get(h);
-        const gfx::Rect row{x0, static_cast<int32_t>(y0), x1, static_cast<int32_t>(y0 + ih)};
+        const gfx::Rect row{x0, SaturateToInt(y0), x1, SaturateToInt(y0 + ih)};
         const uint32_t state = h == selected_ ? kStatePress : h == hot_ ? kStateOver : kStateNormal;
         if (itemStyle) itemStyle->Draw(dc, row, state, u"", alpha);
         const TreeRowBoxes boxes = TreeRowGeometry(metrics_, node.level, row.left, row.top, row.right);

@@ -207,7 +207,7 @@ bool duTreeListItem::HasChildren() const {
 
 gfx::Rect duTreeListItem::ExpandBox() const {
     const int64_t h = controls::RectOf(*this).height();
-    const int64_t left = int64_t{indentX_} + int64_t{level_ - 1} * expandSpace_;
+    const int64_t left = int64_t{indentX_} + (int64_t{level_} - 1) * expandSpace_;
     const int64_t top = (h - indentHeight_) / 2;
     return {SaturateToInt(left), SaturateToInt(top), SaturateToInt(left + indentWidth_),
             SaturateToInt(top + indentHeight_)};
@@ -222,7 +222,7 @@ gfx::Rect duTreeListItem::CheckBox() const {
 }
 
 int32_t duTreeListItem::ContentLeft() const {
-    int64_t left = int64_t{level_ - 1} * expandSpace_ + indentSpace_ + indentWidth_ + indentX_;
+    int64_t left = (int64_t{level_} - 1) * expandSpace_ + indentSpace_ + indentWidth_ + indentX_;
     if (hasCheckBox_) left += int64_t{checkBoxSpace_} + checkBoxWidth_;
     return SaturateToInt(left);
 }

@@ -366,6 +366,35 @@ TEST(TreeCtrl, AChainAHundredThousandDeepIsWalkedAndDeletedWithoutRecursion) {
     EXPECT_EQ(tw.t->GetItemCount(), 0);
 }
 
+// A skin's sizes are untrusted: a row height of 0 falls back to the default, and extreme
+// sizes paint and hit-test without overflowing.
+TEST(TreeCtrl, HostileSizesFromTheSkin) {
+    const struct {
+        const char16_t* attributes;
+        int32_t itemHeight;
+    } cases[] = {
+        {u"itemheight=\"0\"", 18},
+        {u"itemheight=\"-5\"", 18},
+        {u"itemheight=\"2147483647\" indentwidth=\"2147483647\" iconwidth=\"-2147483647\"", INT32_MAX},
+        {u"indentheight=\"-2147483647\" iconheight=\"2147483647\" icontextspace=\"2147483647\"", 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::WideToUtf8(c.attributes));
+        TreeWindow tw(c.attributes);
+        ASSERT_TRUE(tw.t);
+        EXPECT_EQ(tw.t->GetItemHeight(), c.itemHeight);
+        const ItemHandle a = tw.Add(u"A");
+        tw.Add(u"A1", a);
+        tw.Add(u"B");
+        tw.t->OnMouseMove(5, 5);
+        tw.t->OnMouseLDown(5, 5);
+        tw.t->OnMouseDbClick(5, 5);
+        tw.t->OnVScroll(5, INT32_MAX);
+        tw.w.Paint(tw.t);
+        EXPECT_GE(tw.ContentHeight(), 0);
+    }
+}
+
 // The item store on its own: at most kMaxTreeItems items, and however often a slot is
 // reused, its handles never repeat soon and never take a reserved value.
 TEST(ItemTree, HoldsAtMostItsBoundAndHandlesStayClearOfTheReservedValues) {
