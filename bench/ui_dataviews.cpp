@@ -9,7 +9,10 @@
 #include <string>
 
 #include "tests/ui/controls/skin_window.h"
+#include "ui/controls/header_ctrl.h"
+#include "ui/controls/list_ctrl.h"
 #include "ui/controls/tree_ctrl.h"
+#include "ui/core/plugin_functions.h"
 
 namespace {
 
@@ -93,6 +96,55 @@ void BM_TreeScrolledFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(state.range(0)) + " items");
 }
 BENCHMARK(BM_TreeScrolledFrame)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A header over a list of 10,000 rows cloned from a row of two cells, 300 x 400: one
+// scrolled frame (a new offset, the rows in view placed and shown, those out of view
+// hidden, the list repainted), and one step of a column drag (every row in view resized).
+constexpr std::u16string_view kList =
+    u"<headerctrl name=\"h\" left=\"10\" width=\"300\" height=\"20\" itemstyle=\"box\" listctrl=\"l\"/>"
+    u"<listctrl name=\"l\" left=\"10\" top=\"20\" width=\"300\" height=\"400\" headerctrl=\"h\" "
+    u"vertscrollbar=\"vb\" horzscrollbar=\"hb\">"
+    u"<scrollbar name=\"vb\" style=\"box\" left=\"-14\" width=\"14\" vertanchor=\"2\" step=\"20\" arrowheight=\"14\"/>"
+    u"<scrollbar name=\"hb\" style=\"box\" vert=\"false\" top=\"-14\" height=\"14\" horzanchor=\"2\" step=\"20\" "
+    u"arrowheight=\"14\"/></listctrl>"
+    u"<layout name=\"row\" type=\"1\" visible=\"false\" width=\"280\" height=\"20\" style=\"box\">"
+    u"<static width=\"180\" height=\"20\" text=\"name\"/><static width=\"100\" height=\"20\" text=\"size\"/></layout>";
+
+struct ListWindow {
+    explicit ListWindow(int rows) : w(StandardTheme(), kList, 320, 440) {
+        header = w.FindAs<duHeaderCtrl>(u"h");
+        list = w.FindAs<duListCtrl>(u"l");
+        header->InsertColumn(-1, u"Name", 0, 180, u"");
+        header->InsertColumn(-1, u"Size", 0, 100, u"");
+        for (int i = 0; i < rows; ++i) list->InsertRow(-1, u"row");
+    }
+    SkinWindow w;
+    duHeaderCtrl* header = nullptr;
+    duListCtrl* list = nullptr;
+};
+
+void BM_ListScrolledFrame(benchmark::State& state) {
+    ListWindow l(static_cast<int>(state.range(0)));
+    const int64_t height = l.list->GetTotalHeight();
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 2000;
+        l.list->OnVScroll(5, static_cast<int32_t>((height - 400) * step / 2000));
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " rows");
+}
+BENCHMARK(BM_ListScrolledFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_ListColumnDragStep(benchmark::State& state) {
+    ListWindow l(static_cast<int>(state.range(0)));
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 100;
+        l.header->SetColumnWidth(0, 130 + step);
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " rows");
+}
+BENCHMARK(BM_ListColumnDragStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

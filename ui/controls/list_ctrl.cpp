@@ -20,6 +20,17 @@ using gfx::SaturateToInt;
 
 bool Shown(const duScroll* bar) { return bar && bar->IsVisible(); }
 
+// Where hidden rows wait: far above any window, so a repaint's rectangle test rules them
+// (and their cells) out before any other check, however many rows the list holds.
+constexpr int32_t kParkedRowTop = -(1 << 30);
+
+void ParkRow(duPlugin* row) {
+    controls::ShowPlugin(row, false);
+    if (!controls::IsAlive(row)) return;
+    row->SetPosTop(kParkedRowTop);
+    row->Resize(nullptr);
+}
+
 }  // namespace
 
 duListCtrl::~duListCtrl() {
@@ -56,6 +67,7 @@ duPlugin* duListCtrl::MakeRow(const char16_t* templateName) {
     // which the other anchor modes would count from the far edge.
     row->SetHorzAnchor(3);
     row->SetVertAnchor(3);
+    ParkRow(row);
     madeRows_.insert(row);
     return row;
 }
@@ -155,7 +167,7 @@ void duListCtrl::TakeOutRows(int32_t first, int32_t count) {
         duPlugin* row = rows_[static_cast<size_t>(i)];
         totalHeight_ -= HeightOf(row);
         std::erase(shown_, row);
-        controls::ShowPlugin(row, false);
+        ParkRow(row);
     }
     rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
     firstIndex_ = 0;
@@ -228,9 +240,7 @@ void duListCtrl::PlaceRows(int64_t offset) {
         y += HeightOf(row);
     }
     for (duPlugin* row : before) {
-        if (std::find(shown_.begin(), shown_.end(), row) == shown_.end() && controls::IsAlive(row)) {
-            controls::ShowPlugin(row, false);
-        }
+        if (std::find(shown_.begin(), shown_.end(), row) == shown_.end() && controls::IsAlive(row)) ParkRow(row);
     }
     // Shown last: a host reacting to a row's show notification sees the rows in place.
     const std::vector<duPlugin*> now = shown_;
