@@ -3,6 +3,7 @@
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
 #include "ui/controls/register_pager.h"
+#include "ui/controls/register_report_view.h"
 #include "ui/controls/register_scroll.h"
 
 namespace vexlo::ui {
@@ -13,6 +14,7 @@ void RegisterAllControls() {
     RegisterEditControls();
     RegisterScrollControls();
     RegisterPagerControls();
+    RegisterReportViewControls();
 }
 
 }  // namespace vexlo::ui
