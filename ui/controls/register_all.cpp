@@ -2,6 +2,7 @@
 
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_hosted.h"
 #include "ui/controls/register_pager.h"
 #include "ui/controls/register_report_view.h"
 #include "ui/controls/register_scroll.h"
@@ -15,6 +16,7 @@ void RegisterAllControls() {
     RegisterScrollControls();
     RegisterPagerControls();
     RegisterReportViewControls();
+    RegisterHostedWindowControls();
 }
 
 }  // namespace vexlo::ui
