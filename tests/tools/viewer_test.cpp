@@ -266,6 +266,13 @@ TEST_F(ViewerTest, GalleryReportViewFilledAndSelectedMatchesItsGoldenFrame) {
     const gfx::Bitmap frame = LastFrameOf(report);
     auto result = gfx::CompareWithGolden(frame, "tools/golden/report_window_filled.png", 2);
     EXPECT_TRUE(result.matched) << result.message;
+    // Filling again deletes every row and column through the script first.
+    harness_.Click(report, 94, 313);
+    EXPECT_EQ(view->GetRowCount(), 300);
+    EXPECT_EQ(view->GetColumnCount(), 5);
+    EXPECT_EQ(view->GetColumnWidth(0), 150);
+    EXPECT_FALSE(view->IsRowSelected(1));
+    EXPECT_EQ(view->hotRow(), -1);
 }
 
 // The looks that need the mouse: a button and a checked check box under it, a button held
