@@ -125,6 +125,7 @@ int duReportView::InsertColumn(int32_t position, int32_t width, const char16_t* 
     const int32_t count = GetColumnCount();
     if (position == -1) position = count;
     if (position < 0 || position > count || count >= kMaxReportColumns) return 0;
+    if (int64_t{count + 1} * GetRowCount() > kMaxReportCells) return 0;
     ReportColumn column;
     column.text = BoundedText(text);
     column.width = width > 0 ? std::min(width, kReportColumnMaxWidth) : kReportColumnMinWidth;
@@ -162,6 +163,7 @@ int32_t duReportView::InsertRow(int32_t position, int32_t height) {
     const int32_t count = GetRowCount();
     if (position == -1) position = count;
     if (position < 0 || position > count || count >= kMaxReportRows) return -1;
+    if (int64_t{count + 1} * GetColumnCount() > kMaxReportCells) return -1;
     for (ReportColumn& c : columns_) c.cells.insert(c.cells.begin() + position, std::u16string());
     ReportRow row;
     row.height = height > 0 ? std::min(height, kMaxReportRowHeight) : kReportDefaultRowHeight;

@@ -24,6 +24,8 @@ namespace vexlo::ui {
 // (rows, columns) or cut to the bound (sizes, texts).
 inline constexpr int32_t kMaxReportRows = 1'000'000;
 inline constexpr int32_t kMaxReportColumns = 256;
+// Rows times columns: what the cells may take together (100,000 rows of 20 columns).
+inline constexpr int64_t kMaxReportCells = 2'000'000;
 inline constexpr int32_t kMaxReportRowHeight = 4096;
 inline constexpr int32_t kMaxReportHeaderHeight = 4096;
 inline constexpr size_t kMaxReportCellText = 4096;

@@ -79,7 +79,7 @@ struct ReportWindow {
     void Release(int x, int y) { w.harness().Release(Screen(x, y).x, Screen(x, y).y); }
     // Window y of row k's middle (nothing scrolled).
     static int RowY(int k) { return 24 + 20 * k + 10; }
-    void ClickRow(int k, std::initializer_list<uint32_t> held = {}) {
+    void ClickRow(int k, const std::vector<uint32_t>& held = {}) {
         for (uint32_t key : held) w.harness().KeyDown(key);
         Move(100, RowY(k));
         w.harness().Click(w.host(), 100, RowY(k));
@@ -183,7 +183,7 @@ TEST(ReportView, ClicksSelectWithShiftAndCtrlExtendingOnlyWhenMultipleSelectionI
     using win::VK_SHIFT;
     struct Click {
         int row;
-        std::initializer_list<uint32_t> held;
+        std::vector<uint32_t> held;
     };
     const struct {
         const char* what;
@@ -340,6 +340,18 @@ TEST(ReportView, HostInputIsBounded) {
     EXPECT_EQ(r.view->RowTop(1) - r.view->RowTop(0), kMaxReportRowHeight);
     r.view->SetCellText(0, 0, std::u16string(kMaxReportCellText + 100, u'x').c_str());
     EXPECT_EQ(std::u16string(r.view->GetCellText(0, 0)).size(), kMaxReportCellText);
+
+    // The cells together are bounded: with 200 columns, the rows stop at 10,000; a column
+    // more is refused once it would pass the bound.
+    ReportWindow wide;
+    for (int i = 0; i < 200; ++i) ASSERT_EQ(wide.view->InsertColumn(-1, 10, u""), 1);
+    const int fit = static_cast<int>(kMaxReportCells / 200);
+    for (int k = 0; k < fit; ++k) ASSERT_EQ(wide.view->InsertRow(-1, 1), k);
+    EXPECT_EQ(wide.view->InsertRow(-1, 1), -1);
+    EXPECT_EQ(wide.view->InsertRow(0, 1), -1);
+    EXPECT_EQ(wide.view->InsertColumn(-1, 10, u""), 0);
+    EXPECT_EQ(wide.view->DeleteRow(0), 1);
+    EXPECT_EQ(wide.view->InsertRow(0, 1), 0) << "room again after a deletion";
 }
 
 TEST(ReportView, ManyRowsAreInsertedScrolledToTheEndHitAndDeleted) {
