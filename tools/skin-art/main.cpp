@@ -513,6 +513,26 @@ bool DrawScrollMap(const std::string& path) {
     return s.Write(path);
 }
 
+// Two 10 x 12 frames side by side of a menu item's arrow: slate at rest, the accent on
+// the highlighted item.
+bool DrawMenuArrow(const std::string& path) {
+    Surface s(20, 12);
+    cairo_t* cr = s.cr;
+    const Rgb pen[2] = {Hex(0x64748B), kAccent};
+    for (int frame = 0; frame < 2; ++frame) {
+        const double x = frame * 10;
+        Source(cr, pen[frame]);
+        cairo_set_line_width(cr, 1.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, x + 3.5, 2.5);
+        cairo_line_to(cr, x + 7, 6);
+        cairo_line_to(cr, x + 3.5, 9.5);
+        cairo_stroke(cr);
+    }
+    return s.Write(path);
+}
+
 bool DrawGallery(const std::string& dir) {
     return DrawGalleryCard(dir + "/card.png") && DrawButtonCells(dir + "/button_primary.png", true) &&
            DrawButtonCells(dir + "/button_plain.png", false) && DrawToggleCells(dir + "/checkbox.png", false) &&
@@ -523,7 +543,8 @@ bool DrawGallery(const std::string& dir) {
            DrawHandCursor(dir + "/hand.cur") && DrawSpinnerStrip(dir + "/spinner.png") &&
            DrawLedDigits(dir + "/led_digits.png") && DrawEqualizerGif(dir + "/equalizer.gif") &&
            DrawScrollArrows(dir + "/scroll_arrows.png") && DrawScrollThumb(dir + "/scroll_thumb.png") &&
-           DrawScrollTrack(dir + "/scroll_track.png") && DrawScrollMap(dir + "/scroll_map.png");
+           DrawScrollTrack(dir + "/scroll_track.png") && DrawScrollMap(dir + "/scroll_map.png") &&
+           DrawMenuArrow(dir + "/menu_arrow.png");
 }
 
 }  // namespace

@@ -17,7 +17,10 @@ constexpr int kEntryTextLength = 128;
 
 }  // namespace
 
-duMenuBar::~duMenuBar() { controls::RemoveHook(this); }
+duMenuBar::~duMenuBar() {
+    controls::RemoveHook(this);
+    if (ownsMenu_) win::DestroyMenu(menu_);
+}
 
 void duMenuBar::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
@@ -31,7 +34,32 @@ void duMenuBar::OnCreate() { controls::AddHook(this); }
 void duMenuBar::SetMenu(win::Menu menu) {
     if (menu_ && menu_ != menu) win::DestroyMenu(menu_);
     menu_ = menu;
+    ownsMenu_ = false;
     RebuildItems();
+}
+
+void duMenuBar::ClearEntries() {
+    SetMenu(win::CreateMenu());
+    ownsMenu_ = true;
+}
+
+int32_t duMenuBar::AddEntry(const char16_t* text) {
+    if (!win::IsMenu(menu_)) ClearEntries();
+    const win::Menu sub = win::CreatePopupMenu();
+    if (!win::AppendMenu(menu_, win::MF_POPUP, sub.value(), text ? text : u"")) {
+        win::DestroyMenu(sub);
+        return -1;
+    }
+    RebuildItems();
+    return GetItemCount() - 1;
+}
+
+bool duMenuBar::AddCommand(int32_t entry, const char16_t* text, uint32_t command, uint32_t flags) {
+    const win::Menu sub = win::GetSubMenu(menu_, entry);
+    if (!sub) return false;
+    const std::u16string_view label = text ? text : u"";
+    const uint32_t kind = label.empty() ? win::MF_SEPARATOR : flags & (win::MF_GRAYED | win::MF_CHECKED);
+    return win::AppendMenu(sub, kind, command, label);
 }
 
 void duMenuBar::RebuildItems() {

@@ -46,6 +46,16 @@ public:
     // not a menu.
     void RebuildItems();
 
+    // Building the bar's menu without a host, as a skin script does: the menu made here
+    // belongs to the bar and goes with it (a menu handed in by SetMenu stays the host's).
+    // Empties the bar with a new menu of its own.
+    void ClearEntries();
+    // A new entry with an empty sub-menu; its index, or -1.
+    int32_t AddEntry(const char16_t* text);
+    // A command (an empty text: a separator) at the end of the entry's sub-menu; `flags`
+    // may hold MF_GRAYED and MF_CHECKED.
+    bool AddCommand(int32_t entry, const char16_t* text, uint32_t command, uint32_t flags);
+
     const std::vector<Entry>& entries() const { return entries_; }
     int32_t hotEntry() const { return hot_; }
     bool tracking() const { return tracking_; }
@@ -61,6 +71,7 @@ private:
     NameField itemStyle_;
     int32_t itemFixWidth_ = 0;
     win::Menu menu_;
+    bool ownsMenu_ = false;
     std::vector<Entry> entries_;
     int32_t hot_ = -1;
     bool tracking_ = false;

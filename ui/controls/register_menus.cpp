@@ -1,6 +1,7 @@
 #include "ui/controls/register_menus.h"
 
 #include "ui/controls/menu.h"
+#include "ui/controls/menu_bar.h"
 #include "ui/controls/menu_window.h"
 #include "ui/controls/script_types.h"
 #include "ui/core/plugin_factory.h"
@@ -17,6 +18,8 @@ void Register(std::u16string_view element) {
 void RegisterFamily() {
     Register<duMenu>(u"menu");
     Register<duMenuItem>(u"menuitem");
+    Register<duMenuBar>(u"menubar");
+    RegisterMenuTypeInfo();
 }
 
 }  // namespace

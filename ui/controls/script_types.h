@@ -11,5 +11,7 @@ void RegisterEditTypeInfo();
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.
 void RegisterPagerTypeInfo();
+// The menus, their items and the menu bar.
+void RegisterMenuTypeInfo();
 
 }  // namespace vexlo::ui
