@@ -34,8 +34,6 @@ inline constexpr uint32_t kMenuItemMissing = 0xFFFFFFFFu;
 // TrackPopupMenu flags.
 inline constexpr uint32_t TPM_LEFTBUTTON = 0x0000;
 inline constexpr uint32_t TPM_RETURNCMD = 0x0100;
-// WM_ENTERIDLE's reason while a menu is open.
-inline constexpr uintptr_t MSGF_MENU = 2;
 
 // Bounds on what one menu may hold.
 inline constexpr size_t kMaxMenuItems = 1000;
