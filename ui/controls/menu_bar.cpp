@@ -115,6 +115,9 @@ void duMenuBar::ClearHot() {
 }
 
 void duMenuBar::OnMouseMove(int32_t x, int32_t y) {
+    // While a sub-menu is open the pop-up loop still lets moves reach the bar; switching
+    // entries then belongs to the idle rule, which also opens the new entry's menu.
+    if (tracking_) return;
     const int32_t at = EntryAt(x, y);
     if (at == hot_) return;
     if (at < 0) {
