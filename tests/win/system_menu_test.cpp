@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/golden.h"
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
@@ -193,6 +194,25 @@ TEST_F(SystemMenuShown, ChainsAtTheScreensEdgesOpenLeftAndUp) {
     gfx::Rect sub;
     GetWindowRect(chain.Popups()[1], &sub);
     EXPECT_EQ(sub.right, popup.left);
+}
+
+// The platform's look: a plain light list, a hot row, a greyed item, a separator, a check
+// mark and a sub-menu arrow.
+TEST_F(SystemMenuShown, ThePopupsLookMatchesItsGoldenFrame) {
+    SystemMenuChain chain(m.menu, owner);
+    ASSERT_TRUE(chain.Open({200, 150}));
+    for (uint32_t key : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN}) SendMessage(chain.Popups().front(), WM_KEYDOWN, key, 0);
+    ASSERT_EQ(chain.Popups().size(), 2u);
+    h.Pump();
+    const char* goldens[] = {"win/golden/system_menu.png", "win/golden/system_menu_sub.png"};
+    for (size_t level = 0; level < 2; ++level) {
+        gfx::Bitmap last;
+        for (const auto& frame : h.Frames())
+            if (frame.info.window == chain.Popups()[level]) last = frame.pixels;
+        ASSERT_FALSE(last.empty()) << level;
+        auto result = gfx::CompareWithGolden(last, goldens[level], 2);
+        EXPECT_TRUE(result.matched) << result.message;
+    }
 }
 
 TEST_F(SystemMenuShown, TrackPopupMenuReturnsTheCommandChosenWithTheMouse) {
