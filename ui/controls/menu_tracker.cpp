@@ -50,8 +50,10 @@ bool Usable(const duMenuItem* item) { return item && item->IsVisible() && !item-
 MenuTracker::MenuTracker(duWindowManager* manager, Window owner) : manager_(manager), owner_(owner) {}
 
 MenuTracker::~MenuTracker() {
-    Close();
+    // Whoever listened may be gone already (a loop declared after the tracker).
+    onPopupOpened = nullptr;
     onPopupClosed = nullptr;
+    Close();
     // Pop-ups closed by others still point at their records until they are gone.
     for (Window w : chain_)
         if (IsWindow(w)) DestroyWindow(w);
