@@ -11,6 +11,8 @@ void RegisterEditTypeInfo();
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.
 void RegisterPagerTypeInfo();
+// The report view: columns, rows, cells, styles and its bars.
+void RegisterReportViewTypeInfo();
 // The menus, their items and the menu bar.
 void RegisterMenuTypeInfo();
 
