@@ -13,6 +13,8 @@ void RegisterValueAndAnimationTypeInfo();
 void RegisterPagerTypeInfo();
 // The report view: columns, rows, cells, styles and its bars.
 void RegisterReportViewTypeInfo();
+// The tree, header, list, tree list and tree-list item: items by handle, columns, rows.
+void RegisterDataViewTypeInfo();
 // The menus, their items and the menu bar.
 void RegisterMenuTypeInfo();
 
