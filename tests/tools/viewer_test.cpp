@@ -355,7 +355,7 @@ TEST_F(ViewerTest, GalleryMenusWindowFillsItsBarAndOpensItsMenu) {
     EXPECT_TRUE(filled.matched) << filled.message;
 
     // The menu opens 4 pixels below the button (272, 110, 412, 140); "Open recent" is its
-    // second item, 30 high after a 5-pixel margin, and the child opens level with it.
+    // second item, 30 high after a 5-pixel margin.
     const gfx::Point at = harness_.ToScreen(menus, 272, 144);
     auto schedule = [&](int64_t ms, win::InputEvent::Type type, gfx::Point p) {
         win::InputEvent e;
@@ -364,7 +364,11 @@ TEST_F(ViewerTest, GalleryMenusWindowFillsItsBarAndOpensItsMenu) {
         harness_.backend().ScheduleInput({harness_.backend().NowMs() + ms, e, false, std::nullopt});
     };
     schedule(100, win::InputEvent::Type::MouseMove, {at.x + 110, at.y + 50});
-    schedule(600, win::InputEvent::Type::MouseMove, {at.x + 330, at.y + 55});
+    // The child opens on whichever side has room; Down makes its first item hot.
+    win::InputEvent down;
+    down.type = win::InputEvent::Type::KeyDown;
+    down.virtualKey = win::VK_DOWN;
+    harness_.backend().ScheduleInput({harness_.backend().NowMs() + 600, down, false, std::nullopt});
     schedule(900, win::InputEvent::Type::ButtonDown, {1900, 1060});
     schedule(910, win::InputEvent::Type::ButtonUp, {1900, 1060});
     out_.clear();
