@@ -149,6 +149,26 @@ function dataviews_window_fill_views_btn_BtnClick(btn) {
     fillTreeList("dataviews_window");
 }
 
+function menus_window_print_chk_CkClick(box) {
+    FindPlugin("menus_window", "preview_print").SetDisable(box.IsChecked());
+}
+
+// A menu bar's entries come from a system menu its host (or a script) builds.
+function menus_window_fill_bar_btn_BtnClick(btn) {
+    var bar = FindPlugin("menus_window", "main_bar");
+    bar.ClearEntries();
+    var file = bar.AddEntry("File");
+    bar.AddCommand(file, "New archive", 101, 0);
+    bar.AddCommand(file, "Open\u2026", 102, 0);
+    bar.AddCommand(file, "", 0, 0);
+    bar.AddCommand(file, "Exit", 103, 0);
+    var view = bar.AddEntry("View");
+    bar.AddCommand(view, "Status bar", 201, 8);
+    bar.AddCommand(view, "Thumbnails", 202, 1);
+    bar.AddEntry("Help");
+    bar.AddCommand(2, "About", 301, 0);
+}
+
 // The movie window: each button sends its request and shows the state the player reports.
 var movieStates = ["", "Unknown", "Idle", "Buffering", "Playing", "Paused"];
 

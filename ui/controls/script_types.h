@@ -15,5 +15,7 @@ void RegisterPagerTypeInfo();
 void RegisterReportViewTypeInfo();
 // The tree, header, list, tree list and tree-list item: items by handle, columns, rows.
 void RegisterDataViewTypeInfo();
+// The menus, their items and the menu bar.
+void RegisterMenuTypeInfo();
 
 }  // namespace vexlo::ui
