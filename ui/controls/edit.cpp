@@ -12,6 +12,7 @@
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
 #include "ui/controls/control_services.h"
+#include "ui/controls/edit_run.h"
 #include "ui/core/font_resource.h"
 #include "ui/core/notification.h"
 #include "ui/core/plugin_functions.h"
@@ -568,23 +569,9 @@ void duEdit::DrawRun(gfx::DrawContext& dc, size_t from, size_t to, int64_t x0, b
     const int64_t width = advances_[last] - advances_[first];
     if (last <= first || width <= 0 || width > std::numeric_limits<int16_t>::max()) return;
 
-    gfx::Bitmap run(static_cast<int>(width), lineHeight_);
-    const uint32_t start = selected ? gfx::OpaquePixel(selectColor_) : 0xFFFFFFFFu;
-    std::fill(run.data(), run.data() + static_cast<size_t>(run.width()) * run.height(), start);
-    {
-        gfx::DrawContext rdc(run);
-        rdc.SelectFont(font_);
-        rdc.SetTextColor(selected ? selectTextColor_ : textColor_);
-        gfx::Rect box{0, 0, run.width(), run.height()};
-        rdc.DrawText(std::u16string_view(shown_).substr(first, last - first), box,
-                     text::DT_SINGLELINE | text::DT_NOPREFIX | text::DT_NOCLIP);
-    }
-    uint32_t* px = run.data();
-    for (size_t i = 0, n = static_cast<size_t>(run.width()) * run.height(); i < n; ++i) {
-        if (!selected && px[i] == 0xFFFFFFFFu) px[i] = 0;  // untouched by the text: transparent
-        else px[i] |= 0xFF000000u;
-    }
-    dc.AlphaBlend(static_cast<int>(x0 + advances_[first]), textArea_.top, run, 255);
+    PaintEditRun(dc, font_, std::u16string_view(shown_).substr(first, last - first), static_cast<int>(width),
+                 lineHeight_, static_cast<int>(x0 + advances_[first]), textArea_.top,
+                 {textColor_, selectColor_, selectTextColor_}, selected);
 }
 
 void duEdit::DrawObject(gfx::DrawContext& dc) {
