@@ -34,6 +34,12 @@ constexpr intptr_t kAltDownFlag = intptr_t{1} << 29;
 constexpr uint32_t kFirstPairCodePoint = 0x10000;
 constexpr uint32_t kLastTypedCodePoint = 0xFFFFF;
 
+// Whether the index falls between the two halves of a surrogate pair.
+bool IsInsidePairOf(std::u16string_view text, size_t index) {
+    return index > 0 && index < text.size() && text[index - 1] >= 0xD800 && text[index - 1] <= 0xDBFF &&
+           text[index] >= 0xDC00 && text[index] <= 0xDFFF;
+}
+
 int16_t AsCoordinate(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
 }  // namespace
@@ -108,6 +114,50 @@ void duEdit::Remeasure() {
     offset_ = std::min(offset_, shown_.size());
 }
 
+void duEdit::MeasureChange(size_t at, size_t removed, size_t inserted) {
+    const std::u16string& text = model_.text();
+    if (!font_ || advances_.size() != shown_.size() + 1 || shown_.size() + inserted != text.size() + removed ||
+        at + removed > shown_.size()) {
+        Remeasure();
+        return;
+    }
+    if (password_) shown_.replace(at, removed, inserted, kPasswordChar);
+    else shown_.replace(at, removed, text, at, inserted);
+    const auto begin = advances_.begin() + static_cast<ptrdiff_t>(at) + 1;
+    advances_.erase(begin, begin + static_cast<ptrdiff_t>(removed));
+    advances_.insert(advances_.begin() + static_cast<ptrdiff_t>(at) + 1, inserted, 0);
+
+    // Entries from firstTail on are the old ones after the change: the same characters, so
+    // they only move by the change of width, found at the first boundary the walk stops at.
+    const size_t firstTail = at + inserted + 1;
+    int64_t oldTail[2] = {0, 0};
+    for (size_t k = 0; k < 2; ++k)
+        if (firstTail + k < advances_.size()) oldTail[k] = advances_[firstTail + k];
+    size_t i = at >= 2 ? at - 2 : 0;  // a surrogate pair may end just before the change
+    if (i > 0 && IsInsidePairOf(shown_, i)) --i;
+    const size_t hi = std::min(shown_.size(), firstTail);
+    int64_t width = advances_[i];
+    while (i < hi) {
+        const char16_t c = shown_[i];
+        if (IsInsidePairOf(shown_, i + 1)) {
+            advances_[i + 1] = width;
+            width += font_->Advance(0x10000 + ((char32_t(c) - 0xD800) << 10) + (shown_[i + 1] - 0xDC00));
+            advances_[i + 2] = width;
+            i += 2;
+            continue;
+        }
+        width += font_->Advance(c);
+        advances_[i + 1] = width;
+        ++i;
+    }
+    if (i >= firstTail && i < advances_.size()) {
+        const int64_t shift = advances_[i] - oldTail[i - firstTail];
+        if (shift != 0)
+            for (size_t k = i + 1; k < advances_.size(); ++k) advances_[k] += shift;
+    }
+    offset_ = std::min(offset_, shown_.size());
+}
+
 // ---- Positions ----
 
 gfx::Point duEdit::PosFromChar(int32_t index) const {
@@ -136,11 +186,7 @@ int32_t duEdit::CharFromPos(int32_t x, int32_t) const {
     return static_cast<int32_t>((toLeft + 1 < toRight ? left : right2) - advances_.begin());
 }
 
-bool duEdit::IsInsidePair(size_t index) const {
-    const std::u16string& text = model_.text();
-    return index > 0 && index < text.size() && text[index - 1] >= 0xD800 && text[index - 1] <= 0xDBFF &&
-           text[index] >= 0xDC00 && text[index] <= 0xDFFF;
-}
+bool duEdit::IsInsidePair(size_t index) const { return IsInsidePairOf(model_.text(), index); }
 
 uint32_t duEdit::GetSel() const {
     return static_cast<uint32_t>(model_.selectionLow() & 0xFFFF) |
@@ -199,8 +245,11 @@ void duEdit::RedrawNow() {
 // ---- Changing the text ----
 
 bool duEdit::Replace(std::u16string_view text, bool canUndo, bool honourLimit) {
+    const size_t at = model_.selectionLow();
+    const size_t removed = model_.selectionHigh() - at;
+    const size_t before = model_.length();
     if (!model_.ReplaceSelection(text, canUndo, honourLimit)) return false;
-    Remeasure();
+    MeasureChange(at, removed, model_.length() + removed - before);
     if (focused_) MoveCaretToSelectionEnd();
     RedrawNow();
     ScrollCaretIntoView();
