@@ -12,6 +12,7 @@ void RegisterFamily() {
     RegisterPluginClass<duEdit>(u"edit");
     RegisterPluginClass<duMLEdit>(u"mledit");
     RegisterEditTypeInfo();
+    RegisterMLEditTypeInfo();
 }
 
 }  // namespace
