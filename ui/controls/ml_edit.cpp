@@ -8,6 +8,7 @@
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "ui/controls/control_services.h"
+#include "ui/controls/edit_field.h"
 #include "ui/controls/edit_run.h"
 #include "ui/controls/scroll_bar.h"
 #include "ui/controls/scroll_protocol.h"
@@ -23,9 +24,6 @@ namespace {
 
 bool KeyHeld(uint32_t key) { return win::GetKeyState(static_cast<int>(key)) < 0; }
 
-constexpr uint32_t kFirstPairCodePoint = 0x10000;
-constexpr uint32_t kLastTypedCodePoint = 0xFFFFF;
-constexpr int32_t kWheelNotch = 120;
 
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -198,28 +196,13 @@ void duMLEdit::OnMouseWheel(uint32_t keys, int32_t delta, int32_t x, int32_t y) 
 // ---- Caret and redraw ----
 
 void duMLEdit::MoveCaret() {
-    if (!focused_) return;
-    WindowRecord* record = RecordOf(this);
-    if (!record) return;
-    const gfx::Rect r = controls::RectOf(*this);
-    const gfx::Point p = CaretPoint();
-    record->SetCaretPos(r.left + p.x, r.top + p.y);
+    if (focused_) edit_field::MoveCaret(*this, CaretPoint());
 }
 
-void duMLEdit::RecreateCaret() {
-    WindowRecord* record = RecordOf(this);
-    if (!record) return;
-    record->CreateCaret(lineHeight_);
-    MoveCaret();
-    record->ShowCaret();
-}
+void duMLEdit::RecreateCaret() { edit_field::ShowCaret(*this, lineHeight_, CaretPoint()); }
 
 void duMLEdit::RedrawNow() {
-    if (!redrawEnabled_) return;
-    WindowRecord* record = focused_ && caretShown_ ? RecordOf(this) : nullptr;
-    if (record) record->HideCaret();
-    controls::Redraw(this, true);
-    if (record && controls::IsAlive(this)) record->ShowCaret();
+    if (redrawEnabled_) edit_field::Repaint(*this, focused_ && caretShown_);
 }
 
 // ---- Changing the text ----
@@ -229,7 +212,15 @@ bool duMLEdit::Replace(std::u16string_view text, bool canUndo, bool honourLimit)
     const size_t removed = model_.selectionHigh() - at;
     const size_t before = model_.length();
     // A limit of 0 means none.
-    if (!model_.ReplaceSelection(text, canUndo, honourLimit && model_.limit() != 0)) return false;
+    const bool limited = honourLimit && model_.limit() != 0;
+    const size_t remaining = before - removed;
+    if (limited && remaining + text.size() > model_.limit()) {
+        // A line break goes in whole or not at all: half of one would be a lone "\r".
+        size_t room = remaining >= model_.limit() ? 0 : model_.limit() - remaining;
+        if (room > 0 && room < text.size() && text[room - 1] == u'\r' && text[room] == u'\n') --room;
+        text = text.substr(0, room);
+    }
+    if (!model_.ReplaceSelection(text, canUndo, limited)) return false;
     layout_.Update(model_.text(), at, removed, model_.length() + removed - before);
     atLineEnd_ = false;
     ClampOffsets();
@@ -401,15 +392,9 @@ void duMLEdit::HandleFocusedMessage(uint32_t message, uintptr_t wParam, intptr_t
     switch (message) {
         case win::WM_CHAR: HandleCharacter(static_cast<char16_t>(wParam)); break;
         case win::WM_UNICHAR: {
-            const auto code = static_cast<uint32_t>(wParam);
-            if (code < kFirstPairCodePoint) {
-                HandleCharacter(static_cast<char16_t>(code));
-            } else if (code <= kLastTypedCodePoint) {
-                const uint32_t v = code - kFirstPairCodePoint;
-                const char16_t pair[2] = {static_cast<char16_t>(0xD800 + (v >> 10)),
-                                          static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
-                Replace(std::u16string_view(pair, 2), true, true);
-            }
+            const std::u16string typed = edit_field::CodePointText(static_cast<uint32_t>(wParam));
+            if (typed.size() == 1) HandleCharacter(typed[0]);
+            else if (!typed.empty()) Replace(typed, true, true);
             break;
         }
         case win::WM_CUT: Cut(); break;
@@ -421,47 +406,24 @@ void duMLEdit::HandleFocusedMessage(uint32_t message, uintptr_t wParam, intptr_t
 }
 
 intptr_t duMLEdit::OnWndProc(win::Window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == win::WM_MOUSEMOVE) {
-        const gfx::Rect r = controls::RectOf(*this);
-        const int x = win::SignedLowWord(lParam);
-        const int y = win::SignedHighWord(lParam);
-        const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-        if (inside != hover_) {
-            hover_ = inside;
-            SetState(inside ? kStateOver : kStateNormal);
-            controls::Redraw(this, true);
-            if (!controls::IsAlive(this)) return 0;
-        }
-    }
+    if (!edit_field::FollowHover(*this, hover_, message, lParam)) return 0;
     WindowRecord* record = RecordOf(this);
     if (!record || !record->focus.Is(this)) return 0;
-    if (message == win::WM_UNICHAR && wParam == win::UNICODE_NOCHAR) return 1;
-    if (message == win::WM_GETTEXTLENGTH) return static_cast<intptr_t>(model_.length());
+    if (const auto answer = edit_field::AnswerQuery(message, wParam, model_.length())) return *answer;
     HandleFocusedMessage(message, wParam, lParam);
     return 0;
 }
 
 // ---- Mouse ----
 
-gfx::Point duMLEdit::ToControl(int32_t x, int32_t y) const {
-    const gfx::Rect r = controls::RectOf(*this);
-    return {x - r.left, y - r.top};
-}
-
-gfx::Point duMLEdit::ClampToTextArea(gfx::Point p) const {
-    return {std::clamp(p.x, textArea_.left, std::max(textArea_.left, textArea_.right - 1)),
-            std::clamp(p.y, textArea_.top, std::max(textArea_.top, textArea_.bottom - 1))};
-}
-
 void duMLEdit::StartDrag() {
     capturing_ = true;
-    SetPluginCapture(this);
     dragX_ = dragY_ = 0;
-    controls::StartTimer(this, timerId_, kDragPeriodMs);
+    edit_field::StartDrag(*this, timerId_, kDragPeriodMs);
 }
 
 void duMLEdit::OnMouseLDown(int32_t x, int32_t y) {
-    const gfx::Point p = ClampToTextArea(ToControl(x, y));
+    const gfx::Point p = edit_field::ClampInto(textArea_, edit_field::ToControl(*this, x, y));
     const LinePosition at = IndexAtPoint(p.x, p.y);
     Select(at.index, at.index, at.atLineEnd);
     ScrollCaretIntoView();
@@ -475,10 +437,10 @@ void duMLEdit::OnMouseLDown(int32_t x, int32_t y) {
 
 void duMLEdit::OnMouseMove(int32_t x, int32_t y) {
     if (!capturing_ || GetCapturePlugin(this) != this) return;
-    const gfx::Point p = ToControl(x, y);
-    const gfx::Point c = ClampToTextArea(p);
-    dragX_ = p.x < c.x ? -1 : (p.x > c.x ? 1 : 0);
-    dragY_ = p.y < c.y ? -1 : (p.y > c.y ? 1 : 0);
+    const gfx::Point p = edit_field::ToControl(*this, x, y);
+    const gfx::Point c = edit_field::ClampInto(textArea_, p);
+    dragX_ = edit_field::Beyond(p.x, c.x);
+    dragY_ = edit_field::Beyond(p.y, c.y);
     const LinePosition at = IndexAtPoint(c.x, c.y);
     Select(model_.selectionStart(), at.index, at.atLineEnd);
     if (focused_) MoveCaret();
@@ -500,8 +462,7 @@ void duMLEdit::OnTimer(uint32_t id) {
 
 void duMLEdit::OnMouseLUp(int32_t, int32_t) {
     if (!capturing_) return;
-    controls::StopTimer(this, timerId_);
-    if (GetCapturePlugin(this) == this) ReleasePluginCapture(this);
+    edit_field::EndDrag(*this, timerId_);
     capturing_ = false;
 }
 
@@ -516,32 +477,19 @@ void duMLEdit::OnMouseRDown(int32_t, int32_t) {
     else win::SetFocus(GetHwnd());
 }
 
-int duMLEdit::OnSetCursor() {
-    gfx::Point p;
-    win::GetCursorPos(&p);
-    win::ScreenToClient(GetHwnd(), &p);
-    const gfx::Point local = ToControl(p.x, p.y);
-    const bool inText = local.x >= textArea_.left && local.x < textArea_.right && local.y >= textArea_.top &&
-                        local.y < textArea_.bottom;
-    win::SetCursor(win::LoadCursor(0, inText ? win::IDC_IBEAM : win::IDC_ARROW));
-    return 1;
-}
+int duMLEdit::OnSetCursor() { return edit_field::SetTextCursor(*this, textArea_); }
 
 // ---- Focus ----
 
 int duMLEdit::OnSetFocus(duPlugin*) {
     focused_ = caretShown_ = true;
-    WindowRecord* record = RecordOf(this);
-    if (!record) return 0;
-    record->CreateCaret(lineHeight_);
-    MoveCaret();
-    record->ShowCaret();
+    RecreateCaret();
     return 0;
 }
 
 int duMLEdit::OnKillFocus(duPlugin*) {
     focused_ = false;
-    if (WindowRecord* record = RecordOf(this)) record->DestroyCaret();
+    edit_field::DestroyCaret(*this);
     if (model_.hasSelection()) controls::Redraw(this, true);
     caretShown_ = false;
     return 0;

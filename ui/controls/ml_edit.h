@@ -124,8 +124,6 @@ private:
     void HandleCharacter(char16_t c);
     void HandleFocusedMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void StartDrag();
-    gfx::Point ToControl(int32_t x, int32_t y) const;
-    gfx::Point ClampToTextArea(gfx::Point p) const;
     void DrawLine(gfx::DrawContext& dc, size_t line, int y) const;
 
     EditModel model_;

@@ -367,6 +367,15 @@ TEST(MLEdit, LimitAfterALongerSetTextLeavesNoRoomToType) {
     e.Press({win::VK_CONTROL, win::VK_END});
     e.h().Key(win::VK_BACK);  // deleting still works
     EXPECT_EQ(e.text().size(), big.size() - 1);
+
+    // One character of room: a line break does not go in by half.
+    const std::u16string almost(MultiLineEditLimits::kText - 1, u'a');
+    e.edit()->SetText(almost.c_str());
+    e.Press({win::VK_CONTROL, win::VK_END});
+    e.h().Key(win::VK_RETURN);
+    EXPECT_EQ(e.text(), almost);
+    e.h().TypeText(u"bc");
+    EXPECT_EQ(e.text(), almost + u"b");
 }
 
 TEST(MLEdit, ClickPutsTheCaretOnTheLineAndDraggingBelowSelectsLineByLine) {
