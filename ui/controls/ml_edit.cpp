@@ -196,10 +196,32 @@ void duMLEdit::OnMouseWheel(uint32_t keys, int32_t delta, int32_t x, int32_t y) 
 // ---- Caret and redraw ----
 
 void duMLEdit::MoveCaret() {
-    if (focused_) edit_field::MoveCaret(*this, CaretPoint());
+    if (!focused_) return;
+    WindowRecord* record = RecordOf(this);
+    if (!record) return;
+    // Scrolled out of the text area (by a bar, the wheel) the caret hides rather than
+    // blink over whatever lies around the field; it shows again when it comes back.
+    const gfx::Point p = CaretPoint();
+    const auto line = static_cast<int64_t>(CaretLine());
+    const bool inView = line >= firstLine_ && line < int64_t{firstLine_} + VisibleLines() && p.x >= textArea_.left &&
+                        p.x <= textArea_.right;
+    if (!inView) {
+        if (caretShown_) record->HideCaret();
+        caretShown_ = false;
+        return;
+    }
+    edit_field::MoveCaret(*this, p);
+    if (!caretShown_) record->ShowCaret();
+    caretShown_ = true;
 }
 
-void duMLEdit::RecreateCaret() { edit_field::ShowCaret(*this, lineHeight_, CaretPoint()); }
+void duMLEdit::RecreateCaret() {
+    WindowRecord* record = RecordOf(this);
+    if (!record) return;
+    record->CreateCaret(lineHeight_);
+    caretShown_ = false;
+    MoveCaret();
+}
 
 void duMLEdit::RedrawNow() {
     if (redrawEnabled_) edit_field::Repaint(*this, focused_ && caretShown_);
@@ -482,7 +504,7 @@ int duMLEdit::OnSetCursor() { return edit_field::SetTextCursor(*this, textArea_)
 // ---- Focus ----
 
 int duMLEdit::OnSetFocus(duPlugin*) {
-    focused_ = caretShown_ = true;
+    focused_ = true;
     RecreateCaret();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "ui/controls/edit.h"
 #include "ui/controls/ml_edit.h"
 #include "ui/controls/scroll_bar.h"
+#include "ui/controls/scroll_protocol.h"
 #include "ui/core/plugin_functions.h"
 #include "ui/core/window_record.h"
 
@@ -299,6 +300,25 @@ TEST(MLEdit, VerticalBarFollowsTheLinesAndScrollsThem) {
     e.h().Key(win::VK_DELETE);
     EXPECT_EQ(m->firstVisibleLine(), 0);
     EXPECT_EQ(v->GetMaxPos(), 1);
+}
+
+TEST(MLEdit, TheCaretHidesWhileItsLineIsScrolledOutOfView) {
+    MLEditWindow e(kBoth);
+    ASSERT_TRUE(e.ok());
+    duMLEdit* m = e.edit();
+    m->SetText((NumberedLines(20) + u"\r\n" + std::u16string(80, u'w')).c_str());
+    e.Focus();
+    ASSERT_TRUE(win::GetCaretInfo().shown);
+    m->OnVScroll(kScrollThumb, 5);
+    EXPECT_FALSE(win::GetCaretInfo().shown);
+    m->OnVScroll(kScrollThumb, 0);
+    EXPECT_TRUE(win::GetCaretInfo().shown);
+    EXPECT_EQ(win::GetCaretInfo().rect.top, kTop + m->textArea().top);
+    m->OnHScroll(kScrollThumb, 60);  // the caret at the start of its line is left of the view
+    EXPECT_FALSE(win::GetCaretInfo().shown);
+    e.h().Key(win::VK_RIGHT);  // a key brings it back into view
+    EXPECT_TRUE(win::GetCaretInfo().shown);
+    EXPECT_EQ(m->horizontalOffset(), 0);
 }
 
 TEST(MLEdit, HorizontalBarFollowsTheWidestLineAndTheCaret) {
