@@ -451,3 +451,83 @@ TEST(MLEdit, SelectionIsHighlightedOnlyWithTheFocusOnEveryLine) {
 
 }  // namespace
 }  // namespace vexlo::ui
+
+namespace vexlo::ui {
+namespace {
+
+// Many random keys, characters, pastes, clicks, drags and bar moves, with and without
+// wrapping: after each, the lines laid out piece by piece are those of the whole text, they
+// cover it without gaps, and the selection and both offsets stay in range.
+TEST(MLEdit, RandomInputKeepsTheLinesTheSelectionAndTheOffsetsSound) {
+    const uint32_t keys[] = {win::VK_LEFT,  win::VK_RIGHT, win::VK_UP,     win::VK_DOWN,   win::VK_HOME,
+                             win::VK_END,   win::VK_PRIOR, win::VK_NEXT,   win::VK_DELETE, win::VK_BACK,
+                             win::VK_RETURN, win::VK_TAB,  win::VK_INSERT, 'A',            'X'};
+    const std::u16string clips[] = {u"word ",        u"a\r\nb", u"\n\n", u"x\r\r\ny\rz",
+                                    u"\xD83D\xDE00", u"long" + std::u16string(60, u'o') + u" "};
+    for (Bars bars : {kNoBars, kBoth}) {
+        SCOPED_TRACE(bars);
+        MLEditWindow e(bars);
+        ASSERT_TRUE(e.ok());
+        duMLEdit* m = e.edit();
+        e.Focus();
+        size_t mostLines = 0;
+        uint32_t state = 99;
+        const auto next = [&state](uint32_t below) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % below;
+        };
+        for (int step = 0; step < 1500; ++step) {
+            switch (next(8)) {
+                case 0:
+                case 1: e.h().TypeText(std::u16string(1 + next(4), static_cast<char16_t>(u'a' + next(3))) + u" "); break;
+                case 2: {
+                    std::vector<uint32_t> combo;
+                    if (next(3) == 0) combo.push_back(win::VK_SHIFT);
+                    if (next(3) == 0) combo.push_back(win::VK_CONTROL);
+                    combo.push_back(keys[next(std::size(keys))]);
+                    e.Press(combo);
+                    break;
+                }
+                case 3:
+                    win::SetClipboardText(clips[next(std::size(clips))]);
+                    e.Press({win::VK_CONTROL, 'V'});
+                    break;
+                case 4:
+                    e.h().Click(e.window().host(), kLeft + static_cast<int>(next(kWidth)),
+                                kTop + static_cast<int>(next(kHeight)));
+                    if (!e.Focused(u"m")) e.Focus();  // a click on a bar takes the focus
+                    break;
+                case 5: m->SetSel(static_cast<int32_t>(next(400)) - 50, static_cast<int32_t>(next(400)) - 50, next(2) == 0); break;
+                case 6:
+                    m->OnVScroll(static_cast<int32_t>(next(8)), static_cast<int32_t>(next(40)));
+                    m->OnHScroll(static_cast<int32_t>(next(8)), static_cast<int32_t>(next(300)));
+                    break;
+                default: m->OnMouseWheel(0, next(2) ? 120 : -240, 0, 0); break;
+            }
+            const std::u16string text = e.text();
+            LineLayout whole = m->layout();
+            whole.LayOutAll(text);
+            ASSERT_EQ(whole.lineCount(), m->layout().lineCount()) << "step " << step;
+            size_t expectedStart = 0;
+            for (size_t k = 0; k < whole.lineCount(); ++k) {
+                const LineRecord& a = m->layout().lines()[k];
+                const LineRecord& b = whole.lines()[k];
+                ASSERT_TRUE(a.start == b.start && a.length == b.length && a.netLength == b.netLength &&
+                            a.ending == b.ending && a.width == b.width)
+                    << "step " << step << " line " << k;
+                ASSERT_EQ(a.start, expectedStart);
+                expectedStart = a.end();
+            }
+            ASSERT_EQ(expectedStart, text.size());
+            ASSERT_LE(m->model().selectionStart(), text.size());
+            ASSERT_LE(m->model().selectionEnd(), text.size());
+            ASSERT_GE(m->firstVisibleLine(), 0);
+            ASSERT_GE(m->horizontalOffset(), 0);
+            mostLines = std::max(mostLines, whole.lineCount());
+        }
+        EXPECT_GT(mostLines, 10u);  // the input reached the field
+    }
+}
+
+}  // namespace
+}  // namespace vexlo::ui
