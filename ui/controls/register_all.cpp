@@ -4,6 +4,7 @@
 #include "ui/controls/register_edit.h"
 #include "ui/controls/register_hosted.h"
 #include "ui/controls/register_pager.h"
+#include "ui/controls/register_report_view.h"
 #include "ui/controls/register_scroll.h"
 
 namespace vexlo::ui {
@@ -14,6 +15,7 @@ void RegisterAllControls() {
     RegisterEditControls();
     RegisterScrollControls();
     RegisterPagerControls();
+    RegisterReportViewControls();
     RegisterHostedWindowControls();
 }
 

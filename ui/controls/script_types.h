@@ -13,5 +13,7 @@ void RegisterMLEditTypeInfo();
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.
 void RegisterPagerTypeInfo();
+// The report view: columns, rows, cells, styles and its bars.
+void RegisterReportViewTypeInfo();
 
 }  // namespace vexlo::ui
