@@ -191,7 +191,7 @@ TEST_F(ViewerTest, GalleryMultiLineFieldWithTheFocusAndASelectionMatchesItsGolde
     }
     ASSERT_TRUE(win::IsWindow(window));
     win::BringWindowToTop(window);
-    harness_.Click(window, 275, 134);  // the start of the "report.pdf" line in table_edit
+    harness_.Click(window, 261, 134);  // the start of the "report.pdf" line in table_edit
     harness_.KeyCombo({win::VK_SHIFT, win::VK_DOWN});
     harness_.KeyCombo({win::VK_SHIFT, win::VK_DOWN});
     harness_.KeyCombo({win::VK_SHIFT, win::VK_END});
