@@ -1,6 +1,7 @@
 #include "ui/controls/register_all.h"
 
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_data_views.h"
 #include "ui/controls/register_edit.h"
 #include "ui/controls/register_hosted.h"
 #include "ui/controls/register_pager.h"
@@ -17,6 +18,7 @@ void RegisterAllControls() {
     RegisterPagerControls();
     RegisterReportViewControls();
     RegisterHostedWindowControls();
+    RegisterDataViewControls();
 }
 
 }  // namespace vexlo::ui
