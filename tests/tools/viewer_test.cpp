@@ -87,7 +87,7 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "layouts_window", "grids_window",      "texts_window",
                                               "scroll_window",  "values_window", "edits_window",
                                               "pager_window",   "report_window", "dataviews_window",
-                                              "menus_window", "movie_window"};
+                                              "menus_window",   "mledits_window", "movie_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -108,7 +108,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 17u);
+    ASSERT_EQ(hosts.size(), 18u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -230,6 +230,28 @@ TEST_F(ViewerTest, GalleryDataViewsFilledByItsScriptMatchTheirGoldenFrame) {
     EXPECT_NE(std::find(out_.begin(), out_.end(),
                         "notify dataviews_window folder_tree 40 " + std::to_string(static_cast<int32_t>(tree->GetSelectedItem())) + " 3"),
               out_.end());
+}
+
+// A multi-line field with the focus: three lines selected with Shift+Down and Shift+End,
+// drawn in the field's own selection colours, the last line's end scrolled into view
+// (both bars follow), the focus border and the caret at the selection's end.
+TEST_F(ViewerTest, GalleryMultiLineFieldWithTheFocusAndASelectionMatchesItsGoldenFrame) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    win::Window window;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-mledits_window-") != std::string::npos) window = host;
+    }
+    ASSERT_TRUE(win::IsWindow(window));
+    win::BringWindowToTop(window);
+    harness_.Click(window, 261, 134);  // the start of the "report.pdf" line in table_edit
+    harness_.KeyCombo({win::VK_SHIFT, win::VK_DOWN});
+    harness_.KeyCombo({win::VK_SHIFT, win::VK_DOWN});
+    harness_.KeyCombo({win::VK_SHIFT, win::VK_END});
+    const gfx::Bitmap frame = LastFrameOf(window);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/mledits_window_selected.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
 }
 
 // The gallery's script fills the outlook bar and chooses pages: the first item opens with its
@@ -395,7 +417,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 17u);
+    ASSERT_EQ(hosts.size(), 18u);
     struct Case {
         size_t window;
         int x, y;
@@ -533,7 +555,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 17u);
+    ASSERT_EQ(hosts.size(), 18u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

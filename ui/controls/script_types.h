@@ -7,6 +7,8 @@ namespace vexlo::ui {
 void RegisterButtonAndTextTypeInfo();
 // The text fields: selection, clipboard, limit, modes, font, colours and borders.
 void RegisterEditTypeInfo();
+// The multi-line text field: selection, clipboard, its scroll bars' names, colours, lines.
+void RegisterMLEditTypeInfo();
 // The same for the progress bars, pies, sliders, splitters and animated pictures.
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.
