@@ -1,0 +1,20 @@
+#include "ui/controls/register_lists.h"
+
+#include "ui/controls/list_box.h"
+#include "ui/controls/list_box_ex.h"
+#include "ui/core/plugin_factory.h"
+
+namespace vexlo::ui {
+namespace {
+
+void RegisterFamily() {
+    RegisterPluginClass<duListBox>(u"listbox");
+    RegisterPluginClass<duListBoxEx>(u"listboxex");
+    RegisterPluginClass<duIMPanelNode>(u"impanelnode");
+}
+
+}  // namespace
+
+void RegisterListControls() { RegisterControlFamily(&RegisterFamily); }
+
+}  // namespace vexlo::ui
