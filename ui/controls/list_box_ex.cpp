@@ -334,7 +334,9 @@ void duIMPanelNode::Fold(bool expanded) {
         if (auto* node = dynamic_cast<duIMPanelNode*>(s); node && node->GetLevel() <= level_) break;
         s->SetVisible(expanded ? 1 : 0);
     }
+    // The state shows the fold, also when a script folds or unfolds the node.
     if (!expanded) SetState(kStateChecked);
+    else if (IsFolded()) SetState(kStateNormal);
     if (duPlugin* parent = GetParent(); parent && parent->TypeIs(u"listboxex")) {
         if (auto* list = dynamic_cast<duListBoxEx*>(parent)) list->Rearrange();
         controls::Redraw(parent, true);
