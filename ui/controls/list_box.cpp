@@ -197,6 +197,14 @@ void duListBox::OnMouseWheel(uint32_t keys, int32_t delta, int32_t x, int32_t y)
 }
 
 void duListBox::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+    if (key == win::VK_RETURN && followHover_) {
+        // In a drop-down, Enter picks the row the keys or the mouse came to, as a click would.
+        if (hot_ < 0) return;
+        const int32_t previous = selected_;
+        selected_ = hot_;
+        controls::Notify(this, kNotifyLbSelChanged, previous, selected_);
+        return;
+    }
     if ((key != win::VK_UP && key != win::VK_DOWN) || rows_.empty()) return;
     const int32_t current = GetCurSel();
     if (key == win::VK_DOWN) DebugPrint(u"nSel :%d\n", current);
@@ -216,6 +224,18 @@ void duListBox::OnVScroll(int32_t code, int32_t position) {
         case OffsetChange::kUnknownCode: DebugPrint(u"OnVScroll Error pos[%d]\n", position); break;
         default: break;
     }
+}
+
+void duListBox::ScrollRowIntoView(int32_t index) {
+    duScroll* bar = Bar();
+    if (!Valid(index) || !bar || !barShown_) return;
+    const int64_t top = int64_t{index} * itemHeight_, bottom = top + itemHeight_;
+    const int64_t height = RectOf(*this).height();
+    int64_t pos = offset_;
+    if (top < pos) pos = top;
+    else if (bottom > pos + height) pos = bottom - height;
+    bar->SetPos(ClampToInt(pos));
+    UpdateScrollBar();
 }
 
 // ---- Rows ----

@@ -75,6 +75,9 @@ public:
     int32_t GetItemData(int32_t index) const;
     bool SetItemData(int32_t index, int32_t data);
 
+    // Scrolls the least distance that shows the whole row (when the bar can).
+    void ScrollRowIntoView(int32_t index);
+
     // The combo box's drop-down turns this on: the current row follows the mouse.
     void SetFollowHover(bool on) { followHover_ = on; }
     bool followHover() const { return followHover_; }

@@ -2,6 +2,7 @@
 
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_box_ex.h"
+#include "ui/controls/spin_box.h"
 #include "ui/core/plugin_factory.h"
 
 namespace vexlo::ui {
@@ -11,6 +12,7 @@ void RegisterFamily() {
     RegisterPluginClass<duListBox>(u"listbox");
     RegisterPluginClass<duListBoxEx>(u"listboxex");
     RegisterPluginClass<duIMPanelNode>(u"impanelnode");
+    RegisterPluginClass<duSpin>(u"spin");
 }
 
 }  // namespace
