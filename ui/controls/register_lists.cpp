@@ -2,6 +2,7 @@
 
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_box_ex.h"
+#include "ui/controls/script_types.h"
 #include "ui/controls/spin_box.h"
 #include "ui/core/plugin_factory.h"
 
@@ -13,6 +14,7 @@ void RegisterFamily() {
     RegisterPluginClass<duListBoxEx>(u"listboxex");
     RegisterPluginClass<duIMPanelNode>(u"impanelnode");
     RegisterPluginClass<duSpin>(u"spin");
+    RegisterListTypeInfo();
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void duSpin::SetValue(int32_t n) {
     const std::u16string text = Decimal(n);
     SetText(text.c_str());
     if (!controls::IsAlive(this)) return;
-    SetSelection(0, GetTextLength());
+    SetSelection(0, static_cast<int32_t>(model().length()));
     if (!controls::IsAlive(this)) return;
     ReplaceUnlimited(text);
     if (!controls::IsAlive(this)) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "tests/ui/controls/skin_window.h"
 #include "ui/controls/spin_box.h"
 #include "ui/core/notification.h"
@@ -103,6 +104,8 @@ TEST(Spin, ValuesAtTheEndsOfTheRangeWrapWithoutUndefinedArithmetic) {
         {std::numeric_limits<int32_t>::max(), true, std::numeric_limits<int32_t>::min()},
         {std::numeric_limits<int32_t>::min(), false, std::numeric_limits<int32_t>::max()},
         {-1, true, 0},
+        {9, true, 10},  // the text grows by a digit: the whole of it is replaced
+        {-10, true, -9},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
@@ -111,6 +114,7 @@ TEST(Spin, ValuesAtTheEndsOfTheRangeWrapWithoutUndefinedArithmetic) {
         s.spin()->SetValue(c.start);
         s.Click(SpinWindow::kButtonX, c.up ? SpinWindow::kUpY : SpinWindow::kDownY);
         EXPECT_EQ(s.spin()->GetValue(), c.expected);
+        EXPECT_EQ(std::u16string(s.spin()->GetText()), platform::Utf8ToWide(std::to_string(c.expected)));
     }
 }
 
