@@ -37,3 +37,26 @@ function pager_window_fill_btn_BtnClick(btn) {
     FindPlugin("pager_window", "big_pager").SelectPage(2);
     FindPlugin("pager_window", "small_pager").NextPage(true);
 }
+
+// A list box's rows come from the host or a script: the button fills it (a disabled row
+// among them, the second row chosen) and folds the nested group of the extended list.
+function lists_window_fill_lists_btn_BtnClick(btn) {
+    var list = FindPlugin("lists_window", "files_list");
+    list.ResetContent();
+    list.InsertItem(-1, "Downloads", "icon_download_dark");
+    list.InsertItem(-1, "Favourites", "icon_star");
+    list.InsertItem(-1, "Settings (locked)", "icon_settings");
+    list.SetItemDisabled(2, true);
+    for (var i = 1; i <= 9; i++) list.InsertItem(-1, "Archive 0" + i + ".zip", "icon_download_dark");
+    list.SetCurSel(1);
+    FindPlugin("lists_window", "pinned_node").Fold(false);
+    FindPlugin("lists_window", "lists_label").SetText(list.GetCount() + " rows; Pinned folded by the script");
+}
+
+function lists_window_files_list_LbSelChanged(list, from, to) {
+    FindPlugin("lists_window", "lists_label").SetText(to < 0 ? "No row chosen" : "Chose " + list.GetItemText(to));
+}
+
+function lists_window_today_node_ImpExpand(node, expanded) {
+    FindPlugin("lists_window", "lists_label").SetText(expanded ? "Today unfolded" : "Today folded");
+}
