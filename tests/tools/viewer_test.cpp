@@ -78,7 +78,7 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "tabs_window",    "statics_window",    "links_window",
                                               "layouts_window", "grids_window",      "texts_window",
                                               "scroll_window",  "values_window", "edits_window",
-                                              "pager_window"};
+                                              "pager_window", "lists_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -99,12 +99,15 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 13u);
+    ASSERT_EQ(hosts.size(), 14u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
     harness_.Advance(1000);              // not a double-click
     harness_.Click(hosts[1], 34, 133);   // and checks again
+    // The screen holds more gallery windows than fit side by side: the tabs window is
+    // brought up from under the cascade before it is clicked.
+    win::BringWindowToTop(hosts[3]);
     harness_.Click(hosts[3], 144, 101);  // the Advanced tab
     std::vector<std::string> wanted;
     for (const std::string& line : out_) {
@@ -220,6 +223,33 @@ TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
     }
 }
 
+// The gallery's script fills the list box (a disabled row, the second row chosen, the bar
+// shown) and folds the nested panel node of the extended list; a click then chooses a row.
+TEST_F(ViewerTest, GalleryListsWindowFilledByItsScriptMatchesItsGoldenFrame) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    options.windows = {u"lists_window"};
+    StartViewer(options);
+    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
+    const win::Window lists = viewer_->HostWindows()[0];
+    harness_.Click(lists, 94, 337);  // fill_lists_btn
+    harness_.MoveTo(1900, 1070);
+    const gfx::Bitmap frame = LastFrameOf(lists);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/lists_window_filled.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify lists_window pinned_node 17 0 0"), out_.end());
+    harness_.Advance(1000);
+    harness_.Click(lists, 120, 205);  // the fourth row, "Archive 01.zip"
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify lists_window files_list 18 1 3"), out_.end());
+    harness_.Advance(1000);
+    harness_.Click(lists, 120, 180);  // the disabled row is never hot: a press there chooses no row
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify lists_window files_list 18 3 -1"), out_.end());
+}
+
 // The looks that need the mouse: a button and a checked check box under it, a button held
 // down, and the always-hot layout panel.
 TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
@@ -227,7 +257,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 13u);
+    ASSERT_EQ(hosts.size(), 14u);
     struct Case {
         size_t window;
         int x, y;
@@ -365,7 +395,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 13u);
+    ASSERT_EQ(hosts.size(), 14u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());
