@@ -1,5 +1,6 @@
 #include "ui/controls/register_lists.h"
 
+#include "ui/controls/combo_box.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_box_ex.h"
 #include "ui/controls/script_types.h"
@@ -14,6 +15,7 @@ void RegisterFamily() {
     RegisterPluginClass<duListBoxEx>(u"listboxex");
     RegisterPluginClass<duIMPanelNode>(u"impanelnode");
     RegisterPluginClass<duSpin>(u"spin");
+    RegisterPluginClass<duComboBox>(u"combobox");
     RegisterListTypeInfo();
 }
 
