@@ -60,3 +60,19 @@ function lists_window_files_list_LbSelChanged(list, from, to) {
 function lists_window_today_node_ImpExpand(node, expanded) {
     FindPlugin("lists_window", "lists_label").SetText(expanded ? "Today unfolded" : "Today folded");
 }
+
+// Combo boxes take their items from the host or a script; the read-only one then shows its
+// first format, and a choice in either drop-down is told with ComboSelChange.
+function fields_window_fill_combos_btn_BtnClick(btn) {
+    var size = FindPlugin("fields_window", "size_combo");
+    var format = FindPlugin("fields_window", "format_combo");
+    size.ResetContent();
+    format.ResetContent();
+    var sizes = ["9 pt", "10 pt", "12 pt", "14 pt", "18 pt", "24 pt"];
+    for (var i = 0; i < sizes.length; i++) size.AddString(sizes[i], null);
+    size.SelectString("12 pt");
+    format.AddString("ZIP archive", "icon_download_dark");
+    format.AddString("Favourite format", "icon_star");
+    format.AddString("Settings file", "icon_settings");
+    format.SetCurSel(0);
+}

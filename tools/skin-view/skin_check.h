@@ -25,6 +25,8 @@ struct SkinCheck {
     bool descriptionUnusable = false;
     std::vector<SkinProblem> problems;  // in the order of config.xml
     std::vector<std::u16string> windows;  // every duwindow name, in document order, once
+    // Windows a combo box names as its drop-down: pieces of another window, not shown alone.
+    std::vector<std::u16string> dropDownWindows;
 };
 
 // `wanted`: window names the caller means to show; each that does not exist is a problem.

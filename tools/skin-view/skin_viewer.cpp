@@ -165,8 +165,12 @@ void SkinViewer::ReportProblems(const SkinCheck& check, bool toOut) {
 std::vector<std::u16string> SkinViewer::WindowsToShow(const SkinCheck& check) {
     std::vector<std::u16string> names;
     const std::vector<std::u16string>& wanted = options_.windows.empty() ? check.windows : options_.windows;
+    const auto& dropDowns = check.dropDownWindows;
     for (const std::u16string& name : wanted) {
         if (std::find(check.windows.begin(), check.windows.end(), name) == check.windows.end()) continue;
+        // By default a combo box's drop-down shows only when the combo opens it.
+        if (options_.windows.empty() && std::find(dropDowns.begin(), dropDowns.end(), name) != dropDowns.end())
+            continue;
         if (names.size() >= ViewerLimits::kMaxWindows) {
             output_.err("only the first " + std::to_string(ViewerLimits::kMaxWindows) + " windows are shown");
             break;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/controls/combo_box.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_box_ex.h"
 #include "ui/controls/script_types.h"
@@ -174,6 +175,87 @@ std::vector<FuncDesc> SpinMembers() {
     return m;
 }
 
+// The combo box's own members after the edit's; an index out of range answers 0, false,
+// null or the list's own icon placement.
+std::vector<FuncDesc> ComboMembers() {
+    using C = duComboBox;
+    std::vector<FuncDesc> m = EditScriptMembers();
+    int32_t n = kDerived;
+    auto changed = [](C& c) { RepaintIfAlive(c); };
+    m.push_back(Member<C>(n++, u"GetDropDownClosing", {}, com::VT_BOOL,
+                          [](C& c, auto) { return Variant::Bool(c.GetDropDownClosing()); }));
+    m.push_back(Member<C>(n++, u"SetDropDownClosing", {com::VT_BOOL}, com::VT_VOID, [](C& c, std::span<const Variant> a) {
+        c.SetDropDownClosing(a[0].boolean());
+        return Variant();
+    }));
+    m.push_back(Member<C>(n++, u"GetCount", {}, com::VT_I4, [](C& c, auto) { return Variant::Int(c.GetCount()); }));
+    m.push_back(Member<C>(n++, u"InsertItem", {com::VT_I4, com::VT_BSTR, com::VT_BSTR}, com::VT_BOOL,
+                          [](C& c, std::span<const Variant> a) {
+                              return Variant::Bool(c.InsertItem(a[0].raw(), TextOf(a[1]), TextOf(a[2])));
+                          }));
+    m.push_back(Member<C>(n++, u"DeleteItem", {com::VT_I4}, com::VT_BOOL,
+                          [](C& c, std::span<const Variant> a) { return Variant::Bool(c.DeleteItem(a[0].raw())); }));
+    m.push_back(Member<C>(n++, u"ResetContent", {}, com::VT_VOID, [changed](C& c, auto) {
+        c.ResetContent();
+        changed(c);
+        return Variant();
+    }));
+    m.push_back(Member<C>(n++, u"GetItemText", {com::VT_I4}, com::VT_BSTR,
+                          [](C& c, std::span<const Variant> a) { return TextOrNull(c.GetItemText(a[0].raw())); }));
+    m.push_back(Member<C>(n++, u"SetItemText", {com::VT_I4, com::VT_BSTR}, com::VT_BOOL,
+                          [](C& c, std::span<const Variant> a) { return Variant::Bool(c.SetItemText(a[0].raw(), TextOf(a[1]))); }));
+    m.push_back(Member<C>(n++, u"GetItemIcon", {com::VT_I4}, com::VT_BSTR,
+                          [](C& c, std::span<const Variant> a) { return TextOrNull(c.GetItemIcon(a[0].raw())); }));
+    m.push_back(Member<C>(n++, u"SetItemIcon", {com::VT_I4, com::VT_BSTR}, com::VT_BOOL,
+                          [](C& c, std::span<const Variant> a) { return Variant::Bool(c.SetItemIcon(a[0].raw(), TextOf(a[1]))); }));
+    const struct {
+        const char16_t* get;
+        const char16_t* set;
+        int32_t (C::*getter)(int32_t) const;
+        bool (C::*setter)(int32_t, int32_t);
+    } placements[] = {
+        {u"GetItemIconX", u"SetItemIconX", &C::GetItemIconX, &C::SetItemIconX},
+        {u"GetItemIconY", u"SetItemIconY", &C::GetItemIconY, &C::SetItemIconY},
+        {u"GetItemIconWidth", u"SetItemIconWidth", &C::GetItemIconWidth, &C::SetItemIconWidth},
+        {u"GetItemIconHeight", u"SetItemIconHeight", &C::GetItemIconHeight, &C::SetItemIconHeight},
+    };
+    for (const auto& p : placements) {
+        m.push_back(Member<C>(n++, p.get, {com::VT_I4}, com::VT_I4, [get = p.getter](C& c, std::span<const Variant> a) {
+            return Variant::Int((c.*get)(a[0].raw()));
+        }));
+        m.push_back(Member<C>(n++, p.set, {com::VT_I4, com::VT_I4}, com::VT_BOOL,
+                              [set = p.setter](C& c, std::span<const Variant> a) {
+                                  return Variant::Bool((c.*set)(a[0].raw(), a[1].raw()));
+                              }));
+    }
+    m.push_back(Member<C>(n++, u"GetCurSel", {}, com::VT_I4, [](C& c, auto) { return Variant::Int(c.GetCurSel()); }));
+    m.push_back(Member<C>(n++, u"SetCurSel", {com::VT_I4}, com::VT_VOID, [changed](C& c, std::span<const Variant> a) {
+        c.SetCurSel(a[0].raw());
+        changed(c);
+        return Variant();
+    }));
+    m.push_back(Member<C>(n++, u"GetItemValue", {com::VT_I4}, com::VT_I4,
+                          [](C& c, std::span<const Variant> a) { return Variant::Int(c.GetItemValue(a[0].raw())); }));
+    m.push_back(Member<C>(n++, u"SetItemValue", {com::VT_I4, com::VT_I4}, com::VT_VOID, [](C& c, std::span<const Variant> a) {
+        c.SetItemValue(a[0].raw(), a[1].raw());
+        return Variant();
+    }));
+    m.push_back(Member<C>(n++, u"AddString", {com::VT_BSTR, com::VT_BSTR}, com::VT_I4,
+                          [](C& c, std::span<const Variant> a) { return Variant::Int(c.AddString(TextOf(a[0]), TextOf(a[1]))); }));
+    m.push_back(Member<C>(n++, u"FindString", {com::VT_BSTR}, com::VT_I4,
+                          [](C& c, std::span<const Variant> a) { return Variant::Int(c.FindString(TextOf(a[0]))); }));
+    m.push_back(Member<C>(n++, u"SelectString", {com::VT_BSTR}, com::VT_I4, [changed](C& c, std::span<const Variant> a) {
+        const int32_t at = c.SelectString(TextOf(a[0]));
+        changed(c);
+        return Variant::Int(at);
+    }));
+    m.push_back(Member<C>(n++, u"GetItemData", {com::VT_I4}, com::VT_I4,
+                          [](C& c, std::span<const Variant> a) { return Variant::Int(c.GetItemData(a[0].raw())); }));
+    m.push_back(Member<C>(n++, u"SetItemData", {com::VT_I4, com::VT_I4}, com::VT_BOOL,
+                          [](C& c, std::span<const Variant> a) { return Variant::Bool(c.SetItemData(a[0].raw(), a[1].raw())); }));
+    return m;
+}
+
 }  // namespace
 
 void RegisterListTypeInfo() {
@@ -181,6 +263,7 @@ void RegisterListTypeInfo() {
     RegisterTypeInfo(MakeControlTypeInfo(u"duListBoxEx", ListBoxExMembers()));
     RegisterTypeInfo(MakeControlTypeInfo(u"duIMPanelNode", PanelNodeMembers()));
     RegisterTypeInfo(MakeControlTypeInfo(u"duSpin", SpinMembers()));
+    RegisterTypeInfo(MakeControlTypeInfo(u"duComboBox", ComboMembers()));
 }
 
 }  // namespace vexlo::ui
