@@ -289,7 +289,8 @@ TEST_F(ScriptedSkin, ScriptsFillListBoxesStepSpinBoxesAndFoldPanelNodes) {
                  u"<listbox name=\"l\" top=\"20\" width=\"100\" height=\"40\" itemheight=\"20\" itemiconx=\"3\"/>"
                  u"<spin name=\"s\" top=\"60\" width=\"80\" height=\"20\" value=\"7\"/>"
                  u"<listboxex name=\"x\" left=\"100\" width=\"100\" height=\"100\">"
-                 u"<impanelnode name=\"n\" level=\"1\" height=\"20\"/><static name=\"a\" height=\"20\"/></listboxex>",
+                 u"<impanelnode name=\"n\" level=\"1\" height=\"20\"/><static name=\"a\" height=\"20\"/></listboxex>"
+                 u"<combobox name=\"cb\" top=\"80\" width=\"80\" height=\"20\"/>",
                  200, 100,
                  u"function w_ok_BtnClick(btn) {"
                  u"  var l = FindPlugin('w', 'l');"
@@ -304,13 +305,18 @@ TEST_F(ScriptedSkin, ScriptsFillListBoxesStepSpinBoxesAndFoldPanelNodes) {
                  u"  var n = FindPlugin('w', 'n');"
                  u"  n.Fold(false);"
                  u"  rec.Record(n.GetLevel() + ' ' + n.GetExpand() + ' ' + FindPlugin('w', 'a').IsVisible());"
+                 u"  var cb = FindPlugin('w', 'cb');"
+                 u"  rec.Record(cb.AddString('a', null) + ' ' + cb.AddString('b', 'ico') + ' ' + cb.InsertItem(5, 'x', null)"
+                 u"    + ' ' + cb.SelectString('b') + ' ' + cb.GetText() + ' ' + cb.GetItemIconX(0) + ' '"
+                 u"    + (cb.GetItemText(4) == null) + ' ' + cb.GetCurSel() + ' ' + cb.GetItemIcon(1));"
                  u"}"
                  u"function w_s_SpinChange(s, value, unused) { rec.Record('spin ' + value); }");
     ASSERT_TRUE(w.ok());
     ASSERT_EQ(w.manager()->scriptHost()->AddScriptItem(&rec, u"rec"), 1);
     Click(w, u"ok");
     EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"0 0 -1 2 one true 3 true true false", u"spin 10",
-                                                      u"1 10 10 30000", u"1 false false"}));
+                                                      u"1 10 10 30000", u"1 false false",
+                                                      u"1 2 false 1 b -268435457 true 1 ico"}));
 }
 
 }  // namespace
