@@ -237,7 +237,7 @@ TEST_F(ViewerTest, GalleryListsWindowFilledByItsScriptMatchesItsGoldenFrame) {
     StartViewer(options);
     ASSERT_EQ(viewer_->HostWindows().size(), 1u);
     const win::Window lists = viewer_->HostWindows()[0];
-    harness_.Click(lists, 94, 337);  // fill_lists_btn
+    harness_.Click(lists, 94, 331);  // fill_lists_btn
     harness_.MoveTo(1900, 1070);
     const gfx::Bitmap frame = LastFrameOf(lists);
     auto result = gfx::CompareWithGolden(frame, "tools/golden/lists_window_filled.png", 2);
