@@ -38,6 +38,30 @@ function pager_window_fill_btn_BtnClick(btn) {
     FindPlugin("pager_window", "small_pager").NextPage(true);
 }
 
+// A report view is filled by its host or a script: five columns and 300 rows of a made-up
+// folder listing; pressing again starts over.
+function report_window_fill_rows_btn_BtnClick(btn) {
+    var view = FindPlugin("report_window", "files_report");
+    while (view.GetRowCount() > 0) view.DeleteRow(0);
+    while (view.GetColumnCount() > 0) view.DeleteColumn(0);
+    view.InsertColumn(-1, 150, "Name");
+    view.InsertColumn(-1, 80, "Size");
+    view.InsertColumn(-1, 90, "Type");
+    view.InsertColumn(-1, 130, "Modified");
+    view.InsertColumn(-1, 70, "Ratio");
+    var types = ["Text", "Picture", "Archive", "Program"];
+    var endings = [".txt", ".png", ".zip", ".exe"];
+    for (var i = 0; i < 300; i++) {
+        var row = view.InsertRow(-1, 22);
+        var number = ("00" + (i + 1)).slice(-3);
+        view.SetCellText(row, 0, "file_" + number + endings[i % 4]);
+        view.SetCellText(row, 1, ((i * 37) % 900 + 12) + " KB");
+        view.SetCellText(row, 2, types[i % 4]);
+        view.SetCellText(row, 3, "2026-11-" + ("0" + (i % 28 + 1)).slice(-2) + " 10:" + ("0" + (i % 60)).slice(-2));
+        view.SetCellText(row, 4, ((i * 13) % 90 + 5) + " %");
+    }
+    view.UpdateScrollBars();
+    FindPlugin("report_window", "rows_label").SetText(view.GetRowCount() + " rows in " + view.GetColumnCount() + " columns");
 // A list box's rows come from the host or a script: the button fills it (a disabled row
 // among them, the second row chosen) and folds the nested group of the extended list.
 function lists_window_fill_lists_btn_BtnClick(btn) {

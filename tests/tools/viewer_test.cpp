@@ -19,6 +19,7 @@
 #include "ui/controls/combo_box.h"
 #include "ui/controls/outlook_bar.h"
 #include "ui/controls/register_all.h"
+#include "ui/controls/report_view.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
 #include "ui/core/plugin_functions.h"
@@ -79,7 +80,8 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "tabs_window",    "statics_window",    "links_window",
                                               "layouts_window", "grids_window",      "texts_window",
                                               "scroll_window",  "values_window", "edits_window",
-                                              "pager_window", "lists_window", "fields_window"};
+                                              "pager_window",   "report_window", "lists_window",
+                                              "fields_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -100,7 +102,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 15u);
+    ASSERT_EQ(hosts.size(), 16u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -224,6 +226,60 @@ TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
     }
 }
 
+// The gallery's script fills the report view with 300 rows; clicks select a row, Shift
+// extends the selection to a later row, Ctrl adds one more, and the mouse rests on another.
+TEST_F(ViewerTest, GalleryReportViewFilledAndSelectedMatchesItsGoldenFrame) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    win::Window report;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-report_window-") != std::string::npos) report = host;
+    }
+    ASSERT_TRUE(win::IsWindow(report));
+    win::BringWindowToTop(report);
+    harness_.Click(report, 94, 313);  // fill_rows_btn
+    auto* view = dynamic_cast<ui::duReportView*>(ui::FindPlugin(report, u"files_report"));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->GetRowCount(), 300);
+    ASSERT_EQ(view->GetColumnCount(), 5);
+    // Rows are 22 high under a 26-pixel header at y 110: row k's middle is at 147 + 22 k.
+    const auto clickRow = [&](int k, std::initializer_list<uint32_t> held) {
+        for (uint32_t key : held) harness_.KeyDown(key);
+        harness_.MoveTo(report, 200, 147 + 22 * k);
+        harness_.Click(report, 200, 147 + 22 * k);
+        for (uint32_t key : held) harness_.KeyUp(key);
+        harness_.Advance(1000);
+    };
+    clickRow(1, {});
+    clickRow(3, {win::VK_SHIFT});
+    clickRow(5, {win::VK_CONTROL});
+    // Widen the first column by dragging its edge (x 24 + 150) in the header.
+    const gfx::Point edge = harness_.ToScreen(report, 174, 120);
+    harness_.MoveTo(report, 174, 120);
+    harness_.Press(edge.x, edge.y);
+    harness_.MoveTo(report, 194, 120);
+    harness_.Release(edge.x + 20, edge.y);
+    EXPECT_EQ(view->GetColumnWidth(0), 170);
+    harness_.MoveTo(report, 300, 147 + 22 * 4);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(view->IsRowSelected(k), (k >= 1 && k <= 3) || k == 5) << k;
+    EXPECT_EQ(view->hotRow(), 4);
+    const gfx::Bitmap frame = LastFrameOf(report);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/report_window_filled.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+    // Filling again deletes every row and column through the script first.
+    harness_.Click(report, 94, 313);
+    EXPECT_EQ(view->GetRowCount(), 300);
+    EXPECT_EQ(view->GetColumnCount(), 5);
+    EXPECT_EQ(view->GetColumnWidth(0), 150);
+    EXPECT_FALSE(view->IsRowSelected(1));
+    EXPECT_EQ(view->hotRow(), -1);
+}
+
 // The gallery's script fills the list box (a disabled row, the second row chosen, the bar
 // shown) and folds the nested panel node of the extended list; a click then chooses a row.
 TEST_F(ViewerTest, GalleryListsWindowFilledByItsScriptMatchesItsGoldenFrame) {
@@ -308,7 +364,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 15u);
+    ASSERT_EQ(hosts.size(), 16u);
     struct Case {
         size_t window;
         int x, y;
@@ -446,7 +502,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 15u);
+    ASSERT_EQ(hosts.size(), 16u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

@@ -5,6 +5,7 @@
 #include "ui/controls/register_hosted.h"
 #include "ui/controls/register_lists.h"
 #include "ui/controls/register_pager.h"
+#include "ui/controls/register_report_view.h"
 #include "ui/controls/register_scroll.h"
 
 namespace vexlo::ui {
@@ -15,6 +16,7 @@ void RegisterAllControls() {
     RegisterEditControls();
     RegisterScrollControls();
     RegisterPagerControls();
+    RegisterReportViewControls();
     RegisterHostedWindowControls();
     RegisterListControls();
 }

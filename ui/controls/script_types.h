@@ -20,5 +20,7 @@ void RegisterListTypeInfo();
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.
 void RegisterPagerTypeInfo();
+// The report view: columns, rows, cells, styles and its bars.
+void RegisterReportViewTypeInfo();
 
 }  // namespace vexlo::ui
