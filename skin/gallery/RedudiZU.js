@@ -62,6 +62,8 @@ function report_window_fill_rows_btn_BtnClick(btn) {
     }
     view.UpdateScrollBars();
     FindPlugin("report_window", "rows_label").SetText(view.GetRowCount() + " rows in " + view.GetColumnCount() + " columns");
+}
+
 // A list box's rows come from the host or a script: the button fills it (a disabled row
 // among them, the second row chosen) and folds the nested group of the extended list.
 function lists_window_fill_lists_btn_BtnClick(btn) {

@@ -213,6 +213,14 @@ bool SkinViewer::ShowWindows(Session& session, const std::vector<std::u16string>
         win::ShowWindow(handle, i == 0 && placesByName.empty() ? win::SW_SHOW : win::SW_SHOWNOACTIVATE);
         session.hosts.push_back(std::move(attached[i]));
     }
+    // The windows laid out in rows stay above those stacked when the rows are full: earlier
+    // windows go on top, so a stacked window never hides one that has its own place.
+    if (placesByName.empty()) {
+        for (size_t i = session.hosts.size(); i-- > 0;) {
+            win::SetWindowPos(session.hosts[i]->GetHandle(), win::HWND_TOP, 0, 0, 0, 0,
+                              win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        }
+    }
     return !session.hosts.empty();
 }
 
