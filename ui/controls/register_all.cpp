@@ -1,6 +1,7 @@
 #include "ui/controls/register_all.h"
 
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_data_views.h"
 #include "ui/controls/register_edit.h"
 #include "ui/controls/register_hosted.h"
 #include "ui/controls/register_lists.h"
@@ -18,6 +19,7 @@ void RegisterAllControls() {
     RegisterPagerControls();
     RegisterReportViewControls();
     RegisterHostedWindowControls();
+    RegisterDataViewControls();
     RegisterListControls();
 }
 

@@ -22,5 +22,7 @@ void RegisterValueAndAnimationTypeInfo();
 void RegisterPagerTypeInfo();
 // The report view: columns, rows, cells, styles and its bars.
 void RegisterReportViewTypeInfo();
+// The tree, header, list, tree list and tree-list item: items by handle, columns, rows.
+void RegisterDataViewTypeInfo();
 
 }  // namespace vexlo::ui
