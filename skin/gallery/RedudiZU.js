@@ -149,6 +149,26 @@ function dataviews_window_fill_views_btn_BtnClick(btn) {
     fillTreeList("dataviews_window");
 }
 
+function menus_window_print_chk_CkClick(box) {
+    FindPlugin("menus_window", "preview_print").SetDisable(box.IsChecked());
+}
+
+// A menu bar's entries come from a system menu its host (or a script) builds.
+function menus_window_fill_bar_btn_BtnClick(btn) {
+    var bar = FindPlugin("menus_window", "main_bar");
+    bar.ClearEntries();
+    var file = bar.AddEntry("File");
+    bar.AddCommand(file, "New archive", 101, 0);
+    bar.AddCommand(file, "Open\u2026", 102, 0);
+    bar.AddCommand(file, "", 0, 0);
+    bar.AddCommand(file, "Exit", 103, 0);
+    var view = bar.AddEntry("View");
+    bar.AddCommand(view, "Status bar", 201, 8);
+    bar.AddCommand(view, "Thumbnails", 202, 1);
+    bar.AddEntry("Help");
+    bar.AddCommand(2, "About", 301, 0);
+}
+
 // A list box's rows come from the host or a script: the button fills it (a disabled row
 // among them, the second row chosen) and folds the nested group of the extended list.
 function lists_window_fill_lists_btn_BtnClick(btn) {

@@ -18,6 +18,7 @@
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/header_ctrl.h"
 #include "ui/controls/list_ctrl.h"
+#include "ui/controls/menu_bar.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/outlook_bar.h"
 #include "ui/controls/register_all.h"
@@ -85,7 +86,8 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "layouts_window", "grids_window",      "texts_window",
                                               "scroll_window",  "values_window", "edits_window",
                                               "pager_window",   "report_window", "dataviews_window",
-                                              "lists_window",   "fields_window"};
+                                              "menus_window",   "mledits_window", "lists_window",
+                                              "fields_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -106,7 +108,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 17u);
+    ASSERT_EQ(hosts.size(), 19u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -230,6 +232,28 @@ TEST_F(ViewerTest, GalleryDataViewsFilledByItsScriptMatchTheirGoldenFrame) {
               out_.end());
 }
 
+// A multi-line field with the focus: three lines selected with Shift+Down and Shift+End,
+// drawn in the field's own selection colours, the last line's end scrolled into view
+// (both bars follow), the focus border and the caret at the selection's end.
+TEST_F(ViewerTest, GalleryMultiLineFieldWithTheFocusAndASelectionMatchesItsGoldenFrame) {
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    win::Window window;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-mledits_window-") != std::string::npos) window = host;
+    }
+    ASSERT_TRUE(win::IsWindow(window));
+    win::BringWindowToTop(window);
+    harness_.Click(window, 261, 134);  // the start of the "report.pdf" line in table_edit
+    harness_.KeyCombo({win::VK_SHIFT, win::VK_DOWN});
+    harness_.KeyCombo({win::VK_SHIFT, win::VK_DOWN});
+    harness_.KeyCombo({win::VK_SHIFT, win::VK_END});
+    const gfx::Bitmap frame = LastFrameOf(window);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/mledits_window_selected.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+}
+
 // The gallery's script fills the outlook bar and chooses pages: the first item opens with its
 // panel below its header, the other headers packed at the bottom, and the chosen pages checked.
 TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
@@ -327,6 +351,65 @@ TEST_F(ViewerTest, GalleryReportViewFilledAndSelectedMatchesItsGoldenFrame) {
     EXPECT_EQ(view->hotRow(), -1);
 }
 
+// The menus window: its script fills the bar and disables an item in place; a click on
+// "open_file_menu" opens the skin menu below it, resting on "Open recent" opens the child
+// menu, and a click elsewhere closes both. The open pop-ups have golden frames too.
+TEST_F(ViewerTest, GalleryMenusWindowFillsItsBarAndOpensItsMenu) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    win::Window menus;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-menus_window-") != std::string::npos) menus = host;
+    }
+    ASSERT_TRUE(win::IsWindow(menus));
+    win::BringWindowToTop(menus);
+    harness_.Click(menus, 342, 253);  // fill_bar_btn
+    harness_.Click(menus, 35, 277);   // print_chk
+    harness_.MoveTo(1900, 1070);
+    auto* bar = dynamic_cast<ui::duMenuBar*>(ui::FindPlugin(menus, u"main_bar"));
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->GetItemCount(), 3);
+    EXPECT_TRUE(ui::FindPlugin(menus, u"preview_print")->IsDisable());
+    auto filled = gfx::CompareWithGolden(LastFrameOf(menus), "tools/golden/menus_window_filled.png", 2);
+    EXPECT_TRUE(filled.matched) << filled.message;
+
+    // The menu opens 4 pixels below the button (272, 110, 412, 140); "Open recent" is its
+    // second item, 30 high after a 5-pixel margin.
+    const gfx::Point at = harness_.ToScreen(menus, 272, 144);
+    auto schedule = [&](int64_t ms, win::InputEvent::Type type, gfx::Point p) {
+        win::InputEvent e;
+        e.type = type;
+        e.point = p;
+        harness_.backend().ScheduleInput({harness_.backend().NowMs() + ms, e, false, std::nullopt});
+    };
+    schedule(100, win::InputEvent::Type::MouseMove, {at.x + 110, at.y + 50});
+    // The child opens on whichever side has room; Down makes its first item hot.
+    win::InputEvent down;
+    down.type = win::InputEvent::Type::KeyDown;
+    down.virtualKey = win::VK_DOWN;
+    harness_.backend().ScheduleInput({harness_.backend().NowMs() + 600, down, false, std::nullopt});
+    schedule(900, win::InputEvent::Type::ButtonDown, {1900, 1060});
+    schedule(910, win::InputEvent::Type::ButtonUp, {1900, 1060});
+    out_.clear();
+    harness_.Click(menus, 342, 125);  // open_file_menu: returns once the menu has closed
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "menu file_menu -"), out_.end());
+    EXPECT_EQ(win::FindWindow(ui::kMenuWindowClass, u""), win::Window{});
+    for (const char* name : {"file_menu", "recent_menu"}) {
+        SCOPED_TRACE(name);
+        gfx::Bitmap last;
+        for (const auto& frame : harness_.Frames())
+            if (frame.fileName.find(std::string("-") + name + "-") != std::string::npos) last = frame.pixels;
+        ASSERT_FALSE(last.empty());
+        auto result = gfx::CompareWithGolden(last, std::string("tools/golden/") + name + "_open.png", 2);
+        EXPECT_TRUE(result.matched) << result.message;
+    }
+}
+
 // The gallery's script fills the list box (a disabled row, the second row chosen, the bar
 // shown) and folds the nested panel node of the extended list; a click then chooses a row.
 TEST_F(ViewerTest, GalleryListsWindowFilledByItsScriptMatchesItsGoldenFrame) {
@@ -411,7 +494,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 17u);
+    ASSERT_EQ(hosts.size(), 19u);
     struct Case {
         size_t window;
         int x, y;
@@ -549,7 +632,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 17u);
+    ASSERT_EQ(hosts.size(), 19u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

@@ -547,6 +547,26 @@ bool DrawTriStateChecks(const std::string& path) {
     return s.Write(path);
 }
 
+// Two 10 x 12 frames side by side of a menu item's arrow: slate at rest, the accent on
+// the highlighted item.
+bool DrawMenuArrow(const std::string& path) {
+    Surface s(20, 12);
+    cairo_t* cr = s.cr;
+    const Rgb pen[2] = {Hex(0x64748B), kAccent};
+    for (int frame = 0; frame < 2; ++frame) {
+        const double x = frame * 10;
+        Source(cr, pen[frame]);
+        cairo_set_line_width(cr, 1.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, x + 3.5, 2.5);
+        cairo_line_to(cr, x + 7, 6);
+        cairo_line_to(cr, x + 3.5, 9.5);
+        cairo_stroke(cr);
+    }
+    return s.Write(path);
+}
+
 // Two 12 x 12 chevrons: pointing down (open) and right (closed), for the expand boxes.
 bool DrawExpanders(const std::string& path) {
     Surface s(24, 12);
@@ -640,7 +660,8 @@ bool DrawGallery(const std::string& dir) {
            DrawScrollTrack(dir + "/scroll_track.png") && DrawScrollMap(dir + "/scroll_map.png") &&
            DrawTriStateChecks(dir + "/tri_checks.png") && DrawExpanders(dir + "/expanders.png") &&
            DrawSortMarks(dir + "/sort_marks.png") && DrawHeaderSeparator(dir + "/header_sep.png") &&
-           DrawFolderIcon(dir + "/icon_folder.png") && DrawPageIcon(dir + "/icon_page.png");
+           DrawFolderIcon(dir + "/icon_folder.png") && DrawPageIcon(dir + "/icon_page.png") &&
+           DrawMenuArrow(dir + "/menu_arrow.png");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ui/controls/register_data_views.h"
 #include "ui/controls/register_edit.h"
 #include "ui/controls/register_hosted.h"
+#include "ui/controls/register_menus.h"
 #include "ui/controls/register_lists.h"
 #include "ui/controls/register_pager.h"
 #include "ui/controls/register_report_view.h"
@@ -20,6 +21,7 @@ void RegisterAllControls() {
     RegisterReportViewControls();
     RegisterHostedWindowControls();
     RegisterDataViewControls();
+    RegisterMenuControls();
     RegisterListControls();
 }
 

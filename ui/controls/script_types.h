@@ -10,6 +10,8 @@ namespace vexlo::ui {
 void RegisterButtonAndTextTypeInfo();
 // The text fields: selection, clipboard, limit, modes, font, colours and borders.
 void RegisterEditTypeInfo();
+// The multi-line text field: selection, clipboard, its scroll bars' names, colours, lines.
+void RegisterMLEditTypeInfo();
 // The text field's members, for the fields built on it (spin and combo box), whose own
 // members follow from kEditDerivedMemberBase.
 std::vector<com::FuncDesc> EditScriptMembers();
@@ -24,5 +26,7 @@ void RegisterPagerTypeInfo();
 void RegisterReportViewTypeInfo();
 // The tree, header, list, tree list and tree-list item: items by handle, columns, rows.
 void RegisterDataViewTypeInfo();
+// The menus, their items and the menu bar.
+void RegisterMenuTypeInfo();
 
 }  // namespace vexlo::ui
