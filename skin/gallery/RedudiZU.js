@@ -191,3 +191,42 @@ function movie_window_stop_btn_BtnClick(btn) {
     FindPlugin("movie_window", "clip_movie").StopMedia();
     showMovieState();
 }
+
+// A list box's rows come from the host or a script: the button fills it (a disabled row
+// among them, the second row chosen) and folds the nested group of the extended list.
+function lists_window_fill_lists_btn_BtnClick(btn) {
+    var list = FindPlugin("lists_window", "files_list");
+    list.ResetContent();
+    list.InsertItem(-1, "Downloads", "icon_download_dark");
+    list.InsertItem(-1, "Favourites", "icon_star");
+    list.InsertItem(-1, "Settings (locked)", "icon_settings");
+    list.SetItemDisabled(2, true);
+    for (var i = 1; i <= 9; i++) list.InsertItem(-1, "Archive 0" + i + ".zip", "icon_download_dark");
+    list.SetCurSel(1);
+    FindPlugin("lists_window", "pinned_node").Fold(false);
+    FindPlugin("lists_window", "lists_label").SetText(list.GetCount() + " rows; Pinned folded by the script");
+}
+
+function lists_window_files_list_LbSelChanged(list, from, to) {
+    FindPlugin("lists_window", "lists_label").SetText(to < 0 ? "No row chosen" : "Chose " + list.GetItemText(to));
+}
+
+function lists_window_today_node_ImpExpand(node, expanded) {
+    FindPlugin("lists_window", "lists_label").SetText(expanded ? "Today unfolded" : "Today folded");
+}
+
+// Combo boxes take their items from the host or a script; the read-only one then shows its
+// first format, and a choice in either drop-down is told with ComboSelChange.
+function fields_window_fill_combos_btn_BtnClick(btn) {
+    var size = FindPlugin("fields_window", "size_combo");
+    var format = FindPlugin("fields_window", "format_combo");
+    size.ResetContent();
+    format.ResetContent();
+    var sizes = ["9 pt", "10 pt", "12 pt", "14 pt", "18 pt", "24 pt"];
+    for (var i = 0; i < sizes.length; i++) size.AddString(sizes[i], null);
+    size.SelectString("12 pt");
+    format.AddString("ZIP archive", "icon_download_dark");
+    format.AddString("Favourite format", "icon_star");
+    format.AddString("Settings file", "icon_settings");
+    format.SetCurSel(0);
+}

@@ -20,6 +20,7 @@
 #include "ui/controls/header_ctrl.h"
 #include "ui/controls/list_ctrl.h"
 #include "ui/controls/menu_bar.h"
+#include "ui/controls/combo_box.h"
 #include "ui/controls/outlook_bar.h"
 #include "ui/controls/register_all.h"
 #include "ui/controls/report_view.h"
@@ -87,7 +88,8 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "layouts_window", "grids_window",      "texts_window",
                                               "scroll_window",  "values_window", "edits_window",
                                               "pager_window",   "report_window", "dataviews_window",
-                                              "menus_window",   "mledits_window", "movie_window"};
+                                              "menus_window",   "mledits_window", "movie_window",
+                                              "lists_window",   "fields_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -108,7 +110,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 18u);
+    ASSERT_EQ(hosts.size(), 20u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -410,6 +412,83 @@ TEST_F(ViewerTest, GalleryMenusWindowFillsItsBarAndOpensItsMenu) {
     }
 }
 
+// The gallery's script fills the list box (a disabled row, the second row chosen, the bar
+// shown) and folds the nested panel node of the extended list; a click then chooses a row.
+TEST_F(ViewerTest, GalleryListsWindowFilledByItsScriptMatchesItsGoldenFrame) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    options.windows = {u"lists_window"};
+    StartViewer(options);
+    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
+    const win::Window lists = viewer_->HostWindows()[0];
+    harness_.Click(lists, 94, 331);  // fill_lists_btn
+    harness_.MoveTo(1900, 1070);
+    const gfx::Bitmap frame = LastFrameOf(lists);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/lists_window_filled.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify lists_window pinned_node 17 0 0"), out_.end());
+    harness_.Advance(1000);
+    harness_.Click(lists, 120, 205);  // the fourth row, "Archive 01.zip"
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify lists_window files_list 18 1 3"), out_.end());
+    harness_.Advance(1000);
+    harness_.Click(lists, 120, 180);  // the disabled row is never hot: a press there chooses no row
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify lists_window files_list 18 3 -1"), out_.end());
+}
+
+// The combo boxes filled by the gallery's script; the read-only one's drop-down opens under
+// it from the skin window "format_drop", follows the mouse and takes a click on its third row.
+TEST_F(ViewerTest, GalleryComboDropDownOpensUnderItsComboAndChooses) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    options.windows = {u"fields_window"};
+    StartViewer(options);
+    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
+    const win::Window fields = viewer_->HostWindows()[0];
+    harness_.Click(fields, 94, 291);  // fill_combos_btn
+    harness_.Advance(1000);
+    auto at = [this](int64_t ms, win::InputEvent::Type type, gfx::Point p) {
+        win::InputEvent e;
+        e.type = type;
+        e.point = p;
+        harness_.backend().ScheduleInput({harness_.backend().NowMs() + ms, e, false, std::nullopt});
+    };
+    // The drop-down starts at the combo's bottom-left corner: rows of 26 from 4 pixels down.
+    const gfx::Point corner = harness_.ToScreen(fields, 96, 264);
+    const gfx::Point third{corner.x + 60, corner.y + 4 + 2 * 26 + 13};
+    at(50, win::InputEvent::Type::MouseMove, {third.x, third.y - 26});
+    at(100, win::InputEvent::Type::MouseMove, third);
+    at(150, win::InputEvent::Type::ButtonDown, third);
+    at(160, win::InputEvent::Type::ButtonUp, third);
+    harness_.MoveTo(fields, 200, 250);
+    harness_.Click(fields, 200, 250);  // format_combo, read-only: anywhere opens it
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify fields_window format_combo 16 2 0"), out_.end());
+    auto* combo = dynamic_cast<ui::duComboBox*>(ui::FindPlugin(fields, u"format_combo"));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(std::u16string(combo->GetText()), u"Settings file");
+    // The pop-up's last frame, hovering the third row, at the place and size it opened with.
+    gfx::Bitmap drop;
+    std::string dropName;
+    for (const auto& frame : harness_.Frames()) {
+        if (frame.fileName.find("-format_drop-") != std::string::npos) {
+            drop = frame.pixels;
+            dropName = frame.fileName;
+        }
+    }
+    EXPECT_NE(dropName.find("-x" + std::to_string(corner.x) + "-y" + std::to_string(corner.y) + "-160x86"),
+              std::string::npos)
+        << dropName;
+    auto result = gfx::CompareWithGolden(drop, "tools/golden/format_drop_open.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+}
+
 // The looks that need the mouse: a button and a checked check box under it, a button held
 // down, and the always-hot layout panel.
 TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
@@ -417,7 +496,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 18u);
+    ASSERT_EQ(hosts.size(), 20u);
     struct Case {
         size_t window;
         int x, y;
@@ -555,7 +634,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 18u);
+    ASSERT_EQ(hosts.size(), 20u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

@@ -313,6 +313,10 @@ void Checker::CheckWindowTree(const TiXmlElement* window, const std::string& win
         CheckReference(e, "icon", images_, "image");
         CheckReference(e, "status_icon", images_, "image");
         if (Fold(e->Value()) == "staticex") CheckReference(e, "font", fonts_, "font");
+        if (Fold(e->Value()) == "combobox") {
+            if (std::optional<std::string> dropDown = Attr(e, "window"); dropDown && !dropDown->empty())
+                out_.dropDownWindows.push_back(KeptName(*dropDown));
+        }
         if (std::optional<std::string> name = Attr(e, "name"); name && !name->empty()) {
             auto [it, added] = names.emplace(KeptName(*name), e->Row());
             if (!added) {

@@ -28,6 +28,8 @@ struct SkinCheck {
     // The windows that are a menu's pop-up (their first control is a `menu`), with that
     // menu's name: shown only when the menu opens, never on their own.
     std::vector<std::pair<std::u16string, std::u16string>> menuWindows;
+    // Windows a combo box names as its drop-down: pieces of another window, not shown alone.
+    std::vector<std::u16string> dropDownWindows;
 };
 
 // `wanted`: window names the caller means to show; each that does not exist is a problem.

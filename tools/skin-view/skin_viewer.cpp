@@ -173,12 +173,16 @@ std::vector<std::u16string> SkinViewer::WindowsToShow(const SkinCheck& check) {
     std::vector<std::u16string> names;
     const std::vector<std::u16string>& wanted = options_.windows.empty() ? check.windows : options_.windows;
     menuWindows_ = check.menuWindows;
+    const auto& dropDowns = check.dropDownWindows;
     for (const std::u16string& name : wanted) {
         if (std::find(check.windows.begin(), check.windows.end(), name) == check.windows.end()) continue;
         // A menu's pop-up shows when its menu opens; named on the command line it shows too.
         const bool menu = std::any_of(check.menuWindows.begin(), check.menuWindows.end(),
                                       [&](const auto& m) { return m.first == name; });
         if (menu && options_.windows.empty()) continue;
+        // So does a combo box's drop-down when its combo box opens it.
+        if (options_.windows.empty() && std::find(dropDowns.begin(), dropDowns.end(), name) != dropDowns.end())
+            continue;
         if (names.size() >= ViewerLimits::kMaxWindows) {
             output_.err("only the first " + std::to_string(ViewerLimits::kMaxWindows) + " windows are shown");
             break;
@@ -220,6 +224,14 @@ bool SkinViewer::ShowWindows(Session& session, const std::vector<std::u16string>
                           win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
         win::ShowWindow(handle, i == 0 && placesByName.empty() ? win::SW_SHOW : win::SW_SHOWNOACTIVATE);
         session.hosts.push_back(std::move(attached[i]));
+    }
+    // The windows laid out in rows stay above those stacked when the rows are full: earlier
+    // windows go on top, so a stacked window never hides one that has its own place.
+    if (placesByName.empty()) {
+        for (size_t i = session.hosts.size(); i-- > 0;) {
+            win::SetWindowPos(session.hosts[i]->GetHandle(), win::HWND_TOP, 0, 0, 0, 0,
+                              win::SWP_NOMOVE | win::SWP_NOSIZE | win::SWP_NOACTIVATE);
+        }
     }
     return !session.hosts.empty();
 }

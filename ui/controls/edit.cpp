@@ -566,11 +566,14 @@ void duEdit::DrawRun(gfx::DrawContext& dc, size_t from, size_t to, int64_t x0, b
                  {textColor_, selectColor_, selectTextColor_}, selected);
 }
 
-void duEdit::DrawObject(gfx::DrawContext& dc) {
+void duEdit::DrawFrame(gfx::DrawContext& dc) {
     gfx::Rect r;
     GetRect(&r);
     if (duStyleGroup* group = controls::StyleGroupOf(*this))
         group->DrawWithoutText(dc, gfx::Rect{0, 0, r.width(), r.height()}, GetState(), GetText(), GetAlpha());
+}
+
+void duEdit::DrawTextRuns(gfx::DrawContext& dc) const {
     if (shown_.empty()) return;
     gfx::DrawContext::StateSaver saver(dc);
     dc.IntersectClipRect(textArea_);
@@ -585,6 +588,16 @@ void duEdit::DrawObject(gfx::DrawContext& dc) {
     } else {
         DrawRun(dc, 0, length, x0, false);
     }
+}
+
+void duEdit::DrawObject(gfx::DrawContext& dc) {
+    DrawFrame(dc);
+    DrawTextRuns(dc);
+}
+
+bool duEdit::InTextArea(int32_t x, int32_t y) const {
+    const gfx::Point p = ToControl(x, y);
+    return p.x >= textArea_.left && p.x < textArea_.right && p.y >= textArea_.top && p.y < textArea_.bottom;
 }
 
 }  // namespace vexlo::ui

@@ -97,6 +97,15 @@ public:
     static constexpr char16_t kPasswordChar = u'*';
     static constexpr uint32_t kDragPeriodMs = 100;
 
+protected:
+    // The pieces the fields built on this one (spin, combo box) paint and edit with.
+    void DrawFrame(gfx::DrawContext& dc);
+    void DrawTextRuns(gfx::DrawContext& dc) const;
+    // Replaces the selection without an undo record and without the length limit.
+    bool ReplaceUnlimited(std::u16string_view text) { return Replace(text, false, false); }
+    // Whether a window point lies in the text area.
+    bool InTextArea(int32_t x, int32_t y) const;
+
 private:
     void ApplyFont(text::FontPtr font, bool redraw);
     void ComputeTextArea();

@@ -6,6 +6,7 @@
 #include "ui/controls/register_hosted.h"
 #include "ui/controls/register_menus.h"
 #include "ui/controls/register_movie.h"
+#include "ui/controls/register_lists.h"
 #include "ui/controls/register_pager.h"
 #include "ui/controls/register_report_view.h"
 #include "ui/controls/register_scroll.h"
@@ -23,6 +24,7 @@ void RegisterAllControls() {
     RegisterDataViewControls();
     RegisterMenuControls();
     RegisterMovieControls();
+    RegisterListControls();
 }
 
 }  // namespace vexlo::ui

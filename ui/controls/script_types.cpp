@@ -261,6 +261,8 @@ std::vector<FuncDesc> EditMembers() {
 
 }  // namespace
 
+std::vector<com::FuncDesc> EditScriptMembers() { return EditMembers(); }
+
 void RegisterEditTypeInfo() { RegisterTypeInfo(MakeControlTypeInfo(u"duEdit", EditMembers())); }
 
 }  // namespace vexlo::ui

@@ -1,4 +1,7 @@
 #pragma once
+#include <vector>
+
+#include "platform/com/type_info.h"
 // The script interfaces of the buttons, texts and layouts: the members every control has,
 // and for check boxes and radios their checked state.
 namespace vexlo::ui {
@@ -9,6 +12,12 @@ void RegisterButtonAndTextTypeInfo();
 void RegisterEditTypeInfo();
 // The multi-line text field: selection, clipboard, its scroll bars' names, colours, lines.
 void RegisterMLEditTypeInfo();
+// The text field's members, for the fields built on it (spin and combo box), whose own
+// members follow from kEditDerivedMemberBase.
+std::vector<com::FuncDesc> EditScriptMembers();
+inline constexpr int32_t kEditDerivedMemberBase = 1200;
+// The list boxes, the panel node, the spin box and the combo box.
+void RegisterListTypeInfo();
 // The same for the progress bars, pies, sliders, splitters and animated pictures.
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.

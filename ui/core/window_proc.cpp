@@ -59,7 +59,10 @@ duPlugin* HitTestControls(WindowRecord& r, int x, int y) {
 }
 
 void TakeSystemFocus(Window host) {
-    if (GetClassName(host) != kMenuWindowClass) SetFocus(host);
+    // A pop-up that never takes the activation (a drop-down) must not take it through the
+    // focus either: that would end its own loop. Its keys come through the loop.
+    const auto ex = static_cast<uint32_t>(GetWindowLongPtr(host, GWL_EXSTYLE));
+    if (GetClassName(host) != kMenuWindowClass && !(ex & WS_EX_NOACTIVATE)) SetFocus(host);
 }
 
 // The focus follows a press onto a control that is neither the focus nor the root.

@@ -146,14 +146,14 @@ public:
 };
 
 void RegisterTabKeeper() {
-    // An element name no family of this test binary implements.
-    RegisterPluginClass(u"impanelnode", [] { return ObjectPtr<duPlugin>(new TabKeeper()); });
+    // An element name of its own, which no family of the library implements.
+    RegisterPluginClass(u"tabkeeper", [] { return ObjectPtr<duPlugin>(new TabKeeper()); });
 }
 
 TEST(KeyboardFocus, AControlThatClaimsTabGetsTheKeyAndKeepsTheFocus) {
     RegisterControlFamily(&RegisterTabKeeper);
     FocusWindow f(u"<button name=\"a\" style=\"box\" width=\"20\" height=\"20\"/>"
-                  u"<impanelnode name=\"k\" left=\"30\" width=\"20\" height=\"20\"/>"
+                  u"<tabkeeper name=\"k\" left=\"30\" width=\"20\" height=\"20\"/>"
                   u"<button name=\"b\" style=\"box\" left=\"60\" width=\"20\" height=\"20\"/>");
     ASSERT_TRUE(f.w().ok());
     auto* keeper = f.w().FindAs<TabKeeper>(u"k");

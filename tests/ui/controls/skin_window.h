@@ -38,6 +38,8 @@ public:
     bool ok() const { return attached_; }
     win::Window host() const { return host_; }
     duWindowManager* manager() const { return manager_.get(); }
+    // Releases the window manager (the whole skin) now, as a host ending the library would.
+    void ReleaseSkin() { manager_.reset(); }
     headless::HeadlessHarness& harness() { return *harness_; }
     duPlugin* Find(std::u16string_view name) const;
     template <class T>

@@ -1,10 +1,12 @@
 #include "tests/ui/fuzz/window_tour.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/headless/harness.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/win/keys.h"
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
@@ -65,11 +67,27 @@ constexpr uint32_t kKeys[] = {win::VK_TAB,  win::VK_RETURN, win::VK_SPACE, win::
                               win::VK_DOWN, win::VK_HOME,   win::VK_END,   win::VK_DELETE, win::VK_BACK,  win::VK_ESCAPE,
                               win::VK_PRIOR, win::VK_NEXT,  win::VK_F1,    'A'};
 
+// A press that opens a drop-down waits in the pop-up's loop for the user's next press; one
+// scheduled on the far corner of the screen ends such a loop (a press outside it) and
+// otherwise meets the empty desktop.
+void ScheduleDesktopPress(headless::HeadlessHarness& h) {
+    win::InputEvent e;
+    e.type = win::InputEvent::Type::ButtonDown;
+    e.point = {1919, 1079};
+    h.backend().ScheduleInput({h.backend().NowMs() + 100, e, false, std::nullopt});
+    e.type = win::InputEvent::Type::ButtonUp;
+    h.backend().ScheduleInput({h.backend().NowMs() + 110, e, false, std::nullopt});
+}
+
 void RunAction(headless::HeadlessHarness& h, win::Window host, const InputAction& action) {
     const gfx::Size size = ClientSize(host);
     const int x = Scale(action.a, size.width);
     const int y = Scale(action.b, size.height);
     const gfx::Point at = h.ToScreen(host, x, y);
+    if (action.kind == ActionKind::kClick || action.kind == ActionKind::kPress ||
+        action.kind == ActionKind::kDoubleClick || action.kind == ActionKind::kRightClick) {
+        ScheduleDesktopPress(h);
+    }
     switch (action.kind) {
         case ActionKind::kMove: h.MoveTo(at.x, at.y); break;
         case ActionKind::kClick: h.Click(at.x, at.y); break;
@@ -119,6 +137,7 @@ void DefaultTour(headless::HeadlessHarness& h, win::Window host) {
             const gfx::Point at = h.ToScreen(host, inside.left + inside.width() / 2, inside.top + inside.height() / 2);
             h.MoveTo(at.x, at.y);
             h.Advance(250);  // past the hover time
+            ScheduleDesktopPress(h);
             h.Click(at.x, at.y);
             h.Wheel(at.x, at.y, index % 2 ? -120 : 120);
             h.Key(kKeys[index % std::size(kKeys)]);

@@ -302,3 +302,45 @@ TEST_F(ScriptedSkin, SurvivesTheCallDeletingItsControlHidingTheWindowOrChangingT
 
 }  // namespace
 }  // namespace vexlo::ui::testing
+
+namespace vexlo::ui::testing {
+namespace {
+
+TEST_F(ScriptedSkin, ScriptsFillListBoxesStepSpinBoxesAndFoldPanelNodes) {
+    SkinWindow w(StandardTheme(),
+                 u"<button name=\"ok\" style=\"box\" width=\"60\" height=\"20\"/>"
+                 u"<listbox name=\"l\" top=\"20\" width=\"100\" height=\"40\" itemheight=\"20\" itemiconx=\"3\"/>"
+                 u"<spin name=\"s\" top=\"60\" width=\"80\" height=\"20\" value=\"7\"/>"
+                 u"<listboxex name=\"x\" left=\"100\" width=\"100\" height=\"100\">"
+                 u"<impanelnode name=\"n\" level=\"1\" height=\"20\"/><static name=\"a\" height=\"20\"/></listboxex>"
+                 u"<combobox name=\"cb\" top=\"80\" width=\"80\" height=\"20\"/>",
+                 200, 100,
+                 u"function w_ok_BtnClick(btn) {"
+                 u"  var l = FindPlugin('w', 'l');"
+                 u"  rec.Record(l.InsertItem(-1, 'one', 'ico') + ' ' + l.InsertItem(0, 'zero', null) + ' '"
+                 u"    + l.InsertItem(5, 'x', null) + ' ' + l.GetCount() + ' ' + l.GetItemText(1) + ' '"
+                 u"    + (l.GetItemText(9) == null) + ' ' + l.GetItemIconX(0) + ' ' + l.SetItemDisabled(1, true) + ' '"
+                 u"    + l.IsItemDisabled(1) + ' ' + l.DeleteItem(7));"
+                 u"  l.SetCurSel(1);"
+                 u"  var s = FindPlugin('w', 's');"
+                 u"  s.SetValue(s.GetValue() + 3);"
+                 u"  rec.Record(l.GetCurSel() + ' ' + s.GetValue() + ' ' + s.GetText() + ' ' + s.GetLimitText());"
+                 u"  var n = FindPlugin('w', 'n');"
+                 u"  n.Fold(false);"
+                 u"  rec.Record(n.GetLevel() + ' ' + n.GetExpand() + ' ' + FindPlugin('w', 'a').IsVisible());"
+                 u"  var cb = FindPlugin('w', 'cb');"
+                 u"  rec.Record(cb.AddString('a', null) + ' ' + cb.AddString('b', 'ico') + ' ' + cb.InsertItem(5, 'x', null)"
+                 u"    + ' ' + cb.SelectString('b') + ' ' + cb.GetText() + ' ' + cb.GetItemIconX(0) + ' '"
+                 u"    + (cb.GetItemText(4) == null) + ' ' + cb.GetCurSel() + ' ' + cb.GetItemIcon(1));"
+                 u"}"
+                 u"function w_s_SpinChange(s, value, unused) { rec.Record('spin ' + value); }");
+    ASSERT_TRUE(w.ok());
+    ASSERT_EQ(w.manager()->scriptHost()->AddScriptItem(&rec, u"rec"), 1);
+    Click(w, u"ok");
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"0 0 -1 2 one true 3 true true false", u"spin 10",
+                                                      u"1 10 10 30000", u"1 false false",
+                                                      u"1 2 false 1 b -268435457 true 1 ico"}));
+}
+
+}  // namespace
+}  // namespace vexlo::ui::testing
