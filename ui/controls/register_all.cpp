@@ -2,6 +2,7 @@
 
 #include "ui/controls/register_controls.h"
 #include "ui/controls/register_edit.h"
+#include "ui/controls/register_hosted.h"
 #include "ui/controls/register_pager.h"
 #include "ui/controls/register_scroll.h"
 
@@ -13,6 +14,7 @@ void RegisterAllControls() {
     RegisterEditControls();
     RegisterScrollControls();
     RegisterPagerControls();
+    RegisterHostedWindowControls();
 }
 
 }  // namespace vexlo::ui

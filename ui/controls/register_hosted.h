@@ -1,0 +1,9 @@
+#pragma once
+// Enters the hosted-window classes into the element factory ("hwndobj", "remotectrl"),
+// now and again at every InitUILibrary, and lets the control base show and hide their
+// held windows with the controls. Safe to call more than once.
+namespace vexlo::ui {
+
+void RegisterHostedWindowControls();
+
+}  // namespace vexlo::ui
