@@ -1,5 +1,5 @@
-// One key press through X to the presented frame: XTest presses and releases a letter on
-// the test display, the backend reads it (through the input method), the window system
+// One key press through X to the presented frame: XTest presses and releases a letter (a
+// and b in turn) on the test display, the backend reads it (through the input method), the window system
 // turns it into WM_KEYDOWN and WM_CHAR, the window repaints, and the frame is uploaded;
 // each iteration ends when the server has handled the upload.
 //   build/bench/bench_x11_key_to_frame
@@ -72,8 +72,10 @@ void BM_KeyToFrameX11(benchmark::State& state) {
     const win::Window w = win::CreateWindowEx(win::WS_EX_APPWINDOW, u"BenchField", u"", win::WS_POPUP | win::WS_VISIBLE,
                                               200, 200, 300, 40, {}, 0, 0, nullptr);
     win::SetForegroundWindow(w);
+    // Dispatches until `done`, for at most two seconds.
     auto pump = [&](const std::function<bool()>& done) {
-        for (int guard = 0; guard < 100000 && !done(); ++guard) {
+        const int64_t deadline = raw->NowMs() + 2000;
+        while (!done() && raw->NowMs() < deadline) {
             win::Msg m;
             while (win::PeekMessage(&m, win::Window{}, 0, 0, win::PM_REMOVE)) {
                 win::TranslateMessage(&m);
@@ -85,14 +87,33 @@ void BM_KeyToFrameX11(benchmark::State& state) {
     };
     raw->Sync();
     pump([] { return painted > 0; });
-    const unsigned keycode = XKeysymToKeycode(u, XK_a);
-    for (auto _ : state) {
-        const int before = painted;
+    const unsigned keycodes[2] = {XKeysymToKeycode(u, XK_a), XKeysymToKeycode(u, XK_b)};
+    int next = 0;
+    auto typeOne = [&] {
+        const int before = typed;
+        const unsigned keycode = keycodes[next++ % 2];
         XTestFakeKeyEvent(u, keycode, True, CurrentTime);
         XTestFakeKeyEvent(u, keycode, False, CurrentTime);
         XSync(u, False);
-        pump([&] { return painted > before; });
+        const int paintsBefore = painted;
+        pump([&] { return typed > before && painted > paintsBefore; });
         raw->Sync();  // the server has the new frame
+        return typed > before;
+    };
+    // Keys count once the server has given the window the keyboard.
+    bool focused = false;
+    for (int i = 0; i < 20 && !focused; ++i) focused = typeOne();
+    if (!focused) {
+        state.SkipWithError("the window never got the keyboard");
+        return;
+    }
+    for (auto _ : state) {
+        if (!typeOne()) {
+            static std::string why;
+            why = "a key press was lost after " + std::to_string(typed) + " characters, " + std::to_string(painted) + " paints";
+            state.SkipWithError(why.c_str());
+            break;
+        }
     }
     win::DestroyWindow(w);
 }
