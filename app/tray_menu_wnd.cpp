@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win/messages.h"
+#include "platform/win/popup_placement.h"
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
 #include "ui/core/plugin.h"
@@ -16,10 +17,8 @@ constexpr int32_t kButtonClick = 13;
 }  // namespace
 
 gfx::Point TrayMenuPosition(gfx::Point cursor, int screenWidth, int screenHeight, int width, int height) {
-    gfx::Point at = cursor;
-    if (cursor.x + width > screenWidth) at.x = screenWidth - width;
-    if (cursor.y + height > screenHeight) at.y = cursor.y - height;
-    return at;
+    return win::PopupPosition({cursor.x, cursor.y, cursor.x, cursor.y}, {width, height},
+                              {0, 0, screenWidth, screenHeight});
 }
 
 void TrayMenuWnd::ShowAtCursor() {

@@ -1,6 +1,7 @@
-// The text field with a long text: typing one character (a replacement re-measures the
-// whole shown text), the nearest boundary under a point, and painting the field scrolled
-// into the middle of the text. A field without a window: the default interface font.
+// The text field with a long text: typing one character (a replacement measures only its
+// own characters and moves the widths after them), the nearest boundary under a point, and
+// painting the field scrolled into the middle of the text. A field without a window: the
+// default interface font. bench/ui_edit_frame.cpp measures a keystroke to the presented frame.
 #include <benchmark/benchmark.h>
 
 #include <string>

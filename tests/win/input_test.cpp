@@ -395,6 +395,32 @@ TEST_F(InputTest, KeysGoToTheFocusAndTranslateIntoCharacters) {
     EXPECT_EQ(chars.size(), 4u);
 }
 
+// A held key repeats as presses alone (the X11 backend asks for detectable auto-repeat):
+// every press carries the count 1, a repeat also the previous-state bit 30, and each one
+// types its character again; the release carries bits 30 and 31.
+TEST_F(InputTest, AHeldKeyRepeatsWithThePreviousStateBit) {
+    std::vector<Seen> seen;
+    Window w = windows.Popup({0, 0, 100, 100}, Record(&seen));
+    h.Pump();
+    SetFocus(w);
+    seen.clear();
+    h.KeyDown('A');
+    h.KeyDown('A');
+    h.KeyDown('A');
+    h.KeyUp('A');
+    std::vector<std::pair<uint32_t, uint32_t>> keys;  // message, the flags of lParam's high half
+    for (const auto& s : seen) {
+        if (s.message == WM_KEYDOWN || s.message == WM_KEYUP || s.message == WM_CHAR) {
+            EXPECT_EQ(s.lParam & 0xFFFF, 1) << s.message;
+            keys.emplace_back(s.message, static_cast<uint32_t>(s.lParam) >> 30);
+        }
+    }
+    EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, uint32_t>>{{WM_KEYDOWN, 0}, {WM_CHAR, 0},
+                                                                 {WM_KEYDOWN, 1}, {WM_CHAR, 1},
+                                                                 {WM_KEYDOWN, 1}, {WM_CHAR, 1},
+                                                                 {WM_KEYUP, 3}}));
+}
+
 TEST_F(InputTest, AltF4ClosesTheActiveWindow) {
     std::vector<Seen> seen;
     Window w = windows.Popup({0, 0, 100, 100}, Record(&seen));

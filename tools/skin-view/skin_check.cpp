@@ -294,6 +294,9 @@ void Checker::CheckWindows(const TiXmlElement* root) {
                 continue;
             }
             out_.windows.push_back(wide);
+            if (const TiXmlElement* first = w->FirstChildElement(); first && Fold(first->Value()) == "menu") {
+                out_.menuWindows.emplace_back(wide, platform::Utf8ToWide(Attr(first, "name").value_or("")));
+            }
             CheckWindowTree(w, name);
         }
     }

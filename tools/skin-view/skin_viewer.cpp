@@ -9,6 +9,9 @@
 #include "tools/skin-view/folder_watcher.h"
 #include "tools/skin-view/package_reader.h"
 #include "tools/skin-view/viewer_limits.h"
+#include "ui/controls/skin_menu.h"
+#include "ui/core/plugin.h"
+#include "ui/core/plugin_functions.h"
 
 namespace vexlo::skinview {
 namespace {
@@ -20,6 +23,8 @@ constexpr uint32_t kFolderChanged = win::WM_APP + 1;
 constexpr uint32_t kReloadSettleMs = 5;
 // The gap between windows laid out side by side, and from the work area's edges.
 constexpr int kTileGap = 16;
+constexpr int32_t kClickCode = 13;
+constexpr int kMenuGap = 4;  // between a control and the menu it opens
 
 std::string Utf8(const std::u16string& s) { return platform::WideToUtf8(s); }
 
@@ -35,7 +40,8 @@ std::vector<gfx::Rect> TileWhenOverlapping(std::vector<gfx::Rect> rects, const g
     }
     if (!overlap) return rects;
     // Rows from the top-left of the work area; once the rows are full, the rest are
-    // stacked with a small offset so each title stays visible.
+    // stacked from the bottom-right corner with a small offset, so each title stays
+    // visible and the first rows, read first, stay uncovered.
     int x = workArea.left + kTileGap, y = workArea.top + kTileGap, rowHeight = 0, stacked = 0;
     for (gfx::Rect& r : rects) {
         const int w = r.width(), h = r.height();
@@ -46,8 +52,9 @@ std::vector<gfx::Rect> TileWhenOverlapping(std::vector<gfx::Rect> rects, const g
         }
         int left = x, top = y;
         if (int64_t{y} + h > workArea.bottom - kTileGap) {
-            left = workArea.left + kTileGap * (1 + stacked);
-            top = workArea.top + kTileGap * (1 + stacked);
+            const int64_t step = int64_t{kTileGap} * (1 + stacked);
+            left = gfx::SaturateToInt(std::max<int64_t>(workArea.left + kTileGap, int64_t{workArea.right} - step - w));
+            top = gfx::SaturateToInt(std::max<int64_t>(workArea.top + kTileGap, int64_t{workArea.bottom} - step - h));
             ++stacked;
         } else {
             x = gfx::SaturatingAdd(x, gfx::SaturatingAdd(w, kTileGap));
@@ -165,8 +172,13 @@ void SkinViewer::ReportProblems(const SkinCheck& check, bool toOut) {
 std::vector<std::u16string> SkinViewer::WindowsToShow(const SkinCheck& check) {
     std::vector<std::u16string> names;
     const std::vector<std::u16string>& wanted = options_.windows.empty() ? check.windows : options_.windows;
+    menuWindows_ = check.menuWindows;
     for (const std::u16string& name : wanted) {
         if (std::find(check.windows.begin(), check.windows.end(), name) == check.windows.end()) continue;
+        // A menu's pop-up shows when its menu opens; named on the command line it shows too.
+        const bool menu = std::any_of(check.menuWindows.begin(), check.menuWindows.end(),
+                                      [&](const auto& m) { return m.first == name; });
+        if (menu && options_.windows.empty()) continue;
         if (names.size() >= ViewerLimits::kMaxWindows) {
             output_.err("only the first " + std::to_string(ViewerLimits::kMaxWindows) + " windows are shown");
             break;
@@ -273,6 +285,27 @@ void SkinViewer::OnNotify(const SkinHostWindow& host, const std::u16string& cont
     if (probing_) return;
     output_.out("notify " + Utf8(host.skinWindow()) + " " + (control.empty() ? "-" : Utf8(control)) + " " +
                 std::to_string(code) + " " + std::to_string(first) + " " + std::to_string(second));
+    if (code == kClickCode) OpenMenuFor(host, control);
+}
+
+void SkinViewer::OpenMenuFor(const SkinHostWindow& host, const std::u16string& control) {
+    constexpr std::u16string_view kPrefix = u"open_";
+    if (!session_ || !control.starts_with(kPrefix)) return;
+    const std::u16string window = control.substr(kPrefix.size());
+    auto found = std::find_if(menuWindows_.begin(), menuWindows_.end(), [&](const auto& m) { return m.first == window; });
+    if (found == menuWindows_.end()) return;
+    const std::u16string menu = found->second;
+    const win::Window owner = host.GetHandle();
+    ui::duPlugin* opener = ui::FindPlugin(owner, control.c_str());
+    if (!opener) return;
+    gfx::Rect r;
+    opener->GetRect(&r);
+    gfx::Point at{r.left, r.bottom + kMenuGap};
+    win::ClientToScreen(owner, &at);
+    // The host, the skin or the viewer's session may change while the menu is open: only
+    // copies are used after it.
+    const std::u16string chosen = ui::TrackSkinMenu(session_->manager.get(), owner, window, menu, at);
+    output_.out("menu " + Utf8(window) + " " + (chosen.empty() ? "-" : Utf8(chosen)));
 }
 
 void SkinViewer::OnCloseCommand() {

@@ -79,12 +79,16 @@ private:
     // HostEvents.
     void OnNotify(const SkinHostWindow& host, const std::u16string& control, int32_t code, int32_t first,
                   int32_t second) override;
+    // A click on a control named "open_<window>" opens the menu of the pop-up window
+    // <window> below the control, and prints what was chosen.
+    void OpenMenuFor(const SkinHostWindow& host, const std::u16string& control);
     void OnCloseCommand() override;
     void OnHostGone(SkinHostWindow* host) override;
 
     ViewerOptions options_;
     ViewerOutput output_;
     std::unique_ptr<Session> session_;
+    std::vector<std::pair<std::u16string, std::u16string>> menuWindows_;  // of the skin shown
     std::unique_ptr<ViewerControlWindow> control_;
     std::unique_ptr<FolderWatcher> watcher_;
     bool replacing_ = false;

@@ -5,6 +5,7 @@
 #include "ui/core/font_resource.h"
 #include "ui/core/image_resource.h"
 #include "ui/core/notification.h"
+#include "ui/core/painting.h"
 #include "ui/core/plugin.h"
 #include "ui/core/plugin_functions.h"
 #include "ui/core/plugin_registry.h"
@@ -52,6 +53,10 @@ intptr_t Notify(duPlugin* plugin, int32_t code, int32_t first, int32_t second) {
 }
 
 void Redraw(duPlugin* plugin, bool callHook) { RedrawPlugin(plugin, callHook ? 1 : 0); }
+
+void ShowDragTracker(duPlugin* plugin, const gfx::Rect& tracker) {
+    if (WindowRecord* record = RecordOf(plugin)) PresentWithTracker(record, tracker);
+}
 
 void InvalidateHostWindow(duPlugin* plugin) {
     if (!RecordOf(plugin)) return;

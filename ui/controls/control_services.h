@@ -28,6 +28,9 @@ bool IsShownWithAncestors(const duPlugin* plugin);
 intptr_t Notify(duPlugin* plugin, int32_t code, int32_t first, int32_t second);
 // Repaints now; `callHook` runs the control's OnRedraw first.
 void Redraw(duPlugin* plugin, bool callHook);
+// Shows the window's picture with a drag tracker over `tracker` (window coordinates; an
+// empty rectangle shows it clean).
+void ShowDragTracker(duPlugin* plugin, const gfx::Rect& tracker);
 // Invalidates the whole host window.
 void InvalidateHostWindow(duPlugin* plugin);
 // The next identifier of the library-wide timer counter.

@@ -12,6 +12,8 @@
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
 #include "ui/controls/control_services.h"
+#include "ui/controls/edit_field.h"
+#include "ui/controls/edit_run.h"
 #include "ui/core/font_resource.h"
 #include "ui/core/notification.h"
 #include "ui/core/plugin_functions.h"
@@ -29,9 +31,12 @@ bool IsNumberCharacter(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'-
 
 // Bit 29 of a key message's second parameter: Alt was down.
 constexpr intptr_t kAltDownFlag = intptr_t{1} << 29;
-// Code points a surrogate pair is typed for (larger ones are ignored).
-constexpr uint32_t kFirstPairCodePoint = 0x10000;
-constexpr uint32_t kLastTypedCodePoint = 0xFFFFF;
+
+// Whether the index falls between the two halves of a surrogate pair.
+bool IsInsidePairOf(std::u16string_view text, size_t index) {
+    return index > 0 && index < text.size() && text[index - 1] >= 0xD800 && text[index - 1] <= 0xDBFF &&
+           text[index] >= 0xDC00 && text[index] <= 0xDFFF;
+}
 
 int16_t AsCoordinate(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
 
@@ -107,6 +112,50 @@ void duEdit::Remeasure() {
     offset_ = std::min(offset_, shown_.size());
 }
 
+void duEdit::MeasureChange(size_t at, size_t removed, size_t inserted) {
+    const std::u16string& text = model_.text();
+    if (!font_ || advances_.size() != shown_.size() + 1 || shown_.size() + inserted != text.size() + removed ||
+        at + removed > shown_.size()) {
+        Remeasure();
+        return;
+    }
+    if (password_) shown_.replace(at, removed, inserted, kPasswordChar);
+    else shown_.replace(at, removed, text, at, inserted);
+    const auto begin = advances_.begin() + static_cast<ptrdiff_t>(at) + 1;
+    advances_.erase(begin, begin + static_cast<ptrdiff_t>(removed));
+    advances_.insert(advances_.begin() + static_cast<ptrdiff_t>(at) + 1, inserted, 0);
+
+    // Entries from firstTail on are the old ones after the change: the same characters, so
+    // they only move by the change of width, found at the first boundary the walk stops at.
+    const size_t firstTail = at + inserted + 1;
+    int64_t oldTail[2] = {0, 0};
+    for (size_t k = 0; k < 2; ++k)
+        if (firstTail + k < advances_.size()) oldTail[k] = advances_[firstTail + k];
+    size_t i = at >= 2 ? at - 2 : 0;  // a surrogate pair may end just before the change
+    if (i > 0 && IsInsidePairOf(shown_, i)) --i;
+    const size_t hi = std::min(shown_.size(), firstTail);
+    int64_t width = advances_[i];
+    while (i < hi) {
+        const char16_t c = shown_[i];
+        if (IsInsidePairOf(shown_, i + 1)) {
+            advances_[i + 1] = width;
+            width += font_->Advance(0x10000 + ((char32_t(c) - 0xD800) << 10) + (shown_[i + 1] - 0xDC00));
+            advances_[i + 2] = width;
+            i += 2;
+            continue;
+        }
+        width += font_->Advance(c);
+        advances_[i + 1] = width;
+        ++i;
+    }
+    if (i >= firstTail && i < advances_.size()) {
+        const int64_t shift = advances_[i] - oldTail[i - firstTail];
+        if (shift != 0)
+            for (size_t k = i + 1; k < advances_.size(); ++k) advances_[k] += shift;
+    }
+    offset_ = std::min(offset_, shown_.size());
+}
+
 // ---- Positions ----
 
 gfx::Point duEdit::PosFromChar(int32_t index) const {
@@ -135,11 +184,7 @@ int32_t duEdit::CharFromPos(int32_t x, int32_t) const {
     return static_cast<int32_t>((toLeft + 1 < toRight ? left : right2) - advances_.begin());
 }
 
-bool duEdit::IsInsidePair(size_t index) const {
-    const std::u16string& text = model_.text();
-    return index > 0 && index < text.size() && text[index - 1] >= 0xD800 && text[index - 1] <= 0xDBFF &&
-           text[index] >= 0xDC00 && text[index] <= 0xDFFF;
-}
+bool duEdit::IsInsidePair(size_t index) const { return IsInsidePairOf(model_.text(), index); }
 
 uint32_t duEdit::GetSel() const {
     return static_cast<uint32_t>(model_.selectionLow() & 0xFFFF) |
@@ -173,36 +218,25 @@ void duEdit::ScrollCaretIntoView() {
 }
 
 void duEdit::MoveCaretToSelectionEnd() {
-    if (!focused_) return;
-    WindowRecord* record = RecordOf(this);
-    if (!record) return;
-    gfx::Rect r;
-    GetRect(&r);
-    const gfx::Point p = PosFromChar(static_cast<int32_t>(model_.selectionEnd()));
-    record->SetCaretPos(r.left + p.x, r.top + p.y);
+    if (focused_) edit_field::MoveCaret(*this, PosFromChar(static_cast<int32_t>(model_.selectionEnd())));
 }
 
 void duEdit::RecreateCaret() {
-    WindowRecord* record = RecordOf(this);
-    if (!record) return;
-    record->CreateCaret(lineHeight_);
-    MoveCaretToSelectionEnd();
-    record->ShowCaret();
+    edit_field::ShowCaret(*this, lineHeight_, PosFromChar(static_cast<int32_t>(model_.selectionEnd())));
 }
 
 void duEdit::RedrawNow() {
-    if (!redrawEnabled_) return;
-    WindowRecord* record = focused_ && caretShown_ ? RecordOf(this) : nullptr;
-    if (record) record->HideCaret();
-    controls::Redraw(this, true);
-    if (record && controls::IsAlive(this)) record->ShowCaret();
+    if (redrawEnabled_) edit_field::Repaint(*this, focused_ && caretShown_);
 }
 
 // ---- Changing the text ----
 
 bool duEdit::Replace(std::u16string_view text, bool canUndo, bool honourLimit) {
+    const size_t at = model_.selectionLow();
+    const size_t removed = model_.selectionHigh() - at;
+    const size_t before = model_.length();
     if (!model_.ReplaceSelection(text, canUndo, honourLimit)) return false;
-    Remeasure();
+    MeasureChange(at, removed, model_.length() + removed - before);
     if (focused_) MoveCaretToSelectionEnd();
     RedrawNow();
     ScrollCaretIntoView();
@@ -372,15 +406,9 @@ void duEdit::HandleFocusedMessage(uint32_t message, uintptr_t wParam, intptr_t l
             if (wParam == win::VK_BACK && (lParam & kAltDownFlag) && model_.CanUndo()) Undo();
             break;
         case win::WM_UNICHAR: {
-            const auto code = static_cast<uint32_t>(wParam);
-            if (code < kFirstPairCodePoint) {
-                HandleCharacter(static_cast<char16_t>(code));
-            } else if (code <= kLastTypedCodePoint && !readOnly_ && !number_) {
-                const uint32_t v = code - kFirstPairCodePoint;
-                const char16_t pair[2] = {static_cast<char16_t>(0xD800 + (v >> 10)),
-                                          static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
-                Replace(std::u16string_view(pair, 2), true, true);
-            }
+            const std::u16string typed = edit_field::CodePointText(static_cast<uint32_t>(wParam));
+            if (typed.size() == 1) HandleCharacter(typed[0]);
+            else if (!typed.empty() && !readOnly_ && !number_) Replace(typed, true, true);
             break;
         }
         case win::WM_CUT: Cut(); break;
@@ -392,50 +420,29 @@ void duEdit::HandleFocusedMessage(uint32_t message, uintptr_t wParam, intptr_t l
 }
 
 intptr_t duEdit::OnWndProc(win::Window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == win::WM_MOUSEMOVE) {
-        gfx::Rect r;
-        GetRect(&r);
-        const int x = win::SignedLowWord(lParam);
-        const int y = win::SignedHighWord(lParam);
-        const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-        if (inside != hover_) {
-            hover_ = inside;
-            SetState(inside ? kStateOver : kStateNormal);
-            controls::Redraw(this, true);
-            if (!controls::IsAlive(this)) return 0;
-        }
-    }
+    if (!edit_field::FollowHover(*this, hover_, message, lParam)) return 0;
     if (message == win::WM_MBUTTONDOWN) {
         PastePrimaryAt(win::SignedLowWord(lParam), win::SignedHighWord(lParam));
         if (!controls::IsAlive(this)) return 0;
     }
     WindowRecord* record = RecordOf(this);
     if (!record || !record->focus.Is(this)) return 0;
-    if (message == win::WM_UNICHAR && wParam == win::UNICODE_NOCHAR) return 1;
-    if (message == win::WM_GETTEXTLENGTH) return static_cast<intptr_t>(model_.length());
+    if (const auto answer = edit_field::AnswerQuery(message, wParam, model_.length())) return *answer;
     HandleFocusedMessage(message, wParam, lParam);
     return 0;
 }
 
 // ---- Mouse ----
 
-gfx::Point duEdit::ToControl(int32_t x, int32_t y) const {
-    gfx::Rect r;
-    GetRect(&r);
-    return {x - r.left, y - r.top};
-}
+gfx::Point duEdit::ToControl(int32_t x, int32_t y) const { return edit_field::ToControl(*this, x, y); }
 
-gfx::Point duEdit::ClampToTextArea(gfx::Point p) const {
-    return {std::clamp(p.x, textArea_.left, std::max(textArea_.left, textArea_.right - 1)),
-            std::clamp(p.y, textArea_.top, std::max(textArea_.top, textArea_.bottom - 1))};
-}
+gfx::Point duEdit::ClampToTextArea(gfx::Point p) const { return edit_field::ClampInto(textArea_, p); }
 
 void duEdit::StartDrag() {
     capturing_ = true;
-    SetPluginCapture(this);
     ScrollCaretIntoView();
     dragX_ = dragY_ = 0;
-    controls::StartTimer(this, timerId_, kDragPeriodMs);
+    edit_field::StartDrag(*this, timerId_, kDragPeriodMs);
 }
 
 void duEdit::OnMouseLDown(int32_t x, int32_t y) {
@@ -454,8 +461,8 @@ void duEdit::OnMouseMove(int32_t x, int32_t y) {
     if (!capturing_ || GetCapturePlugin(this) != this) return;
     const gfx::Point p = ToControl(x, y);
     const gfx::Point c = ClampToTextArea(p);
-    dragX_ = p.x < c.x ? -1 : (p.x > c.x ? 1 : 0);
-    dragY_ = p.y < c.y ? -1 : (p.y > c.y ? 1 : 0);
+    dragX_ = edit_field::Beyond(p.x, c.x);
+    dragY_ = edit_field::Beyond(p.y, c.y);
     SetSelection(static_cast<int32_t>(model_.selectionStart()), CharFromPos(c.x, c.y));
 }
 
@@ -469,8 +476,7 @@ void duEdit::OnTimer(uint32_t id) {
 
 void duEdit::OnMouseLUp(int32_t, int32_t) {
     if (!capturing_) return;
-    controls::StopTimer(this, timerId_);
-    if (GetCapturePlugin(this) == this) ReleasePluginCapture(this);
+    edit_field::EndDrag(*this, timerId_);
     capturing_ = false;
 }
 
@@ -486,32 +492,19 @@ void duEdit::OnMouseRDown(int32_t, int32_t) {
     else win::SetFocus(GetHwnd());
 }
 
-int duEdit::OnSetCursor() {
-    gfx::Point p;
-    win::GetCursorPos(&p);
-    win::ScreenToClient(GetHwnd(), &p);
-    const gfx::Point local = ToControl(p.x, p.y);
-    const bool inText = local.x >= textArea_.left && local.x < textArea_.right && local.y >= textArea_.top &&
-                        local.y < textArea_.bottom;
-    win::SetCursor(win::LoadCursor(0, inText ? win::IDC_IBEAM : win::IDC_ARROW));
-    return 1;
-}
+int duEdit::OnSetCursor() { return edit_field::SetTextCursor(*this, textArea_); }
 
 // ---- Focus ----
 
 int duEdit::OnSetFocus(duPlugin*) {
     focused_ = caretShown_ = true;
-    WindowRecord* record = RecordOf(this);
-    if (!record) return 0;
-    record->CreateCaret(lineHeight_);
-    MoveCaretToSelectionEnd();
-    record->ShowCaret();
+    RecreateCaret();
     return 0;
 }
 
 int duEdit::OnKillFocus(duPlugin*) {
     focused_ = false;
-    if (WindowRecord* record = RecordOf(this)) record->DestroyCaret();
+    edit_field::DestroyCaret(*this);
     if (model_.hasSelection()) controls::Redraw(this, true);
     caretShown_ = false;
     return 0;
@@ -587,23 +580,9 @@ void duEdit::DrawRun(gfx::DrawContext& dc, size_t from, size_t to, int64_t x0, b
     const int64_t width = advances_[last] - advances_[first];
     if (last <= first || width <= 0 || width > std::numeric_limits<int16_t>::max()) return;
 
-    gfx::Bitmap run(static_cast<int>(width), lineHeight_);
-    const uint32_t start = selected ? gfx::OpaquePixel(selectColor_) : 0xFFFFFFFFu;
-    std::fill(run.data(), run.data() + static_cast<size_t>(run.width()) * run.height(), start);
-    {
-        gfx::DrawContext rdc(run);
-        rdc.SelectFont(font_);
-        rdc.SetTextColor(selected ? selectTextColor_ : textColor_);
-        gfx::Rect box{0, 0, run.width(), run.height()};
-        rdc.DrawText(std::u16string_view(shown_).substr(first, last - first), box,
-                     text::DT_SINGLELINE | text::DT_NOPREFIX | text::DT_NOCLIP);
-    }
-    uint32_t* px = run.data();
-    for (size_t i = 0, n = static_cast<size_t>(run.width()) * run.height(); i < n; ++i) {
-        if (!selected && px[i] == 0xFFFFFFFFu) px[i] = 0;  // untouched by the text: transparent
-        else px[i] |= 0xFF000000u;
-    }
-    dc.AlphaBlend(static_cast<int>(x0 + advances_[first]), textArea_.top, run, 255);
+    PaintEditRun(dc, font_, std::u16string_view(shown_).substr(first, last - first), static_cast<int>(width),
+                 lineHeight_, static_cast<int>(x0 + advances_[first]), textArea_.top,
+                 {textColor_, selectColor_, selectTextColor_}, selected);
 }
 
 void duEdit::DrawObject(gfx::DrawContext& dc) {

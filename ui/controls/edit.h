@@ -93,6 +93,8 @@ public:
     size_t horizontalOffset() const { return offset_; }
     uint32_t timerId() const { return timerId_; }
     int lineHeight() const { return lineHeight_; }
+    // The width of the first i shown characters, for every i.
+    const std::vector<int64_t>& advances() const { return advances_; }
 
     static constexpr char16_t kPasswordChar = u'*';
     static constexpr uint32_t kDragPeriodMs = 100;
@@ -102,6 +104,9 @@ private:
     void ComputeTextArea();
     void SetMarginsFromFont();
     void Remeasure();
+    // After the characters [at, at + removed) became `inserted` characters: measures only
+    // the new characters and moves the widths after them.
+    void MeasureChange(size_t at, size_t removed, size_t inserted);
     // Width of the shown characters from a to b (a <= b).
     int64_t WidthBetween(size_t a, size_t b) const { return advances_[b] - advances_[a]; }
     bool Replace(std::u16string_view text, bool canUndo, bool honourLimit);

@@ -121,6 +121,22 @@ std::u16string SingleLineText(std::u16string_view text) {
     return out;
 }
 
+std::u16string MultiLineText(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && text.substr(i, 3) == u"\r\r\n") i += 2;
+            else if (c == u'\r' && text.substr(i, 2) == u"\r\n") i += 1;
+            out.append(u"\r\n");
+        } else if (c >= 32 || c == u'\t') {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
 std::u16string MaskedText(size_t length, char16_t mask) { return std::u16string(length, mask); }
 
 }  // namespace vexlo::ui

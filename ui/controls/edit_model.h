@@ -79,6 +79,11 @@ private:
 // (line breaks and tabs would be invisible and unreachable there).
 std::u16string SingleLineText(std::u16string_view text);
 
+// What a paste may put into a multi-line field: tabs stay, every line break ("\r\n",
+// "\r\r\n", a lone "\r" or "\n") becomes one "\r\n", other control characters are left
+// out (they would be invisible, and a lone break character would not act as one).
+std::u16string MultiLineText(std::u16string_view text);
+
 // The text a password field shows: one mask character for each character.
 std::u16string MaskedText(size_t length, char16_t mask);
 

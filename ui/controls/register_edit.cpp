@@ -1,6 +1,7 @@
 #include "ui/controls/register_edit.h"
 
 #include "ui/controls/edit.h"
+#include "ui/controls/ml_edit.h"
 #include "ui/controls/script_types.h"
 #include "ui/core/plugin_factory.h"
 
@@ -9,7 +10,9 @@ namespace {
 
 void RegisterFamily() {
     RegisterPluginClass<duEdit>(u"edit");
+    RegisterPluginClass<duMLEdit>(u"mledit");
     RegisterEditTypeInfo();
+    RegisterMLEditTypeInfo();
 }
 
 }  // namespace

@@ -7,9 +7,17 @@ namespace vexlo::ui {
 void RegisterButtonAndTextTypeInfo();
 // The text fields: selection, clipboard, limit, modes, font, colours and borders.
 void RegisterEditTypeInfo();
+// The multi-line text field: selection, clipboard, its scroll bars' names, colours, lines.
+void RegisterMLEditTypeInfo();
 // The same for the progress bars, pies, sliders, splitters and animated pictures.
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.
 void RegisterPagerTypeInfo();
+// The report view: columns, rows, cells, styles and its bars.
+void RegisterReportViewTypeInfo();
+// The tree, header, list, tree list and tree-list item: items by handle, columns, rows.
+void RegisterDataViewTypeInfo();
+// The menus, their items and the menu bar.
+void RegisterMenuTypeInfo();
 
 }  // namespace vexlo::ui

@@ -106,6 +106,8 @@ void duSplitter::OnMouseMove(int32_t x, int32_t y) {
         tracking_.left = lead;
         tracking_.right = lead + self.width();
     }
+    // Only the picture on the screen carries the tracker: the previous one goes with it.
+    controls::ShowDragTracker(this, tracking_);
 }
 
 void duSplitter::OnMouseLUp(int32_t x, int32_t y) {
@@ -115,6 +117,7 @@ void duSplitter::OnMouseLUp(int32_t x, int32_t y) {
     const PluginRef self(this);
     if (dragging_) {
         dragging_ = false;
+        controls::ShowDragTracker(this, {});
         controls::ReleaseCapture(this);
         if (!self.alive()) return;
         const Axis axis{vert_ != 0};
@@ -137,6 +140,7 @@ void duSplitter::OnCaptureChanged(duPlugin* newCapture) {
     if (!dragging_ || newCapture == this) return;
     dragging_ = false;
     tracking_ = {};
+    controls::ShowDragTracker(this, {});
     SetState(kStateNormal);
     controls::InvalidateHostWindow(this);
 }

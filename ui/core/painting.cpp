@@ -192,4 +192,33 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
     return 1;
 }
 
+void InvertCheckerPattern(gfx::Bitmap& picture, const gfx::Rect& rect) {
+    const gfx::Rect r = rect.Intersect({0, 0, picture.width(), picture.height()});
+    for (int y = r.top; y < r.bottom; ++y) {
+        uint32_t* row = picture.row(y);
+        for (int x = r.left + ((r.left + y) & 1); x < r.right; x += 2) {
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            auto flip = [a](uint32_t c) { return (a - std::min(c, a)) & 0xFFu; };
+            row[x] = (p & 0xFF000000u) | (flip((p >> 16) & 0xFFu) << 16) | (flip((p >> 8) & 0xFFu) << 8) |
+                     flip(p & 0xFFu);
+        }
+    }
+}
+
+int PresentWithTracker(WindowRecord* record, const gfx::Rect& tracker) {
+    if (!record || !record->cachedImage || !win::IsWindow(record->hostWindow)) return 0;
+    gfx::Bitmap picture = *record->cachedImage;
+    InvertCheckerPattern(picture, tracker);
+    if (IsLayeredWindow(record->hostWindow)) {
+        PresentLayered(*record, picture);
+        return 1;
+    }
+    win::WindowDC surface(record->hostWindow);
+    if (!surface) return 0;
+    gfx::DrawContext out(*surface.surface());
+    out.Copy({0, 0, picture.width(), picture.height()}, picture, {0, 0});
+    return 1;
+}
+
 }  // namespace vexlo::ui

@@ -19,5 +19,13 @@ void PaintWindow(WindowRecord* record, gfx::Bitmap* target);
 void PaintPlugin(const gfx::Rect& clip, gfx::DrawContext& dc, duPlugin* plugin);
 // Partial repaint; 1 or 0.
 int RepaintPlugin(WindowRecord* record, duPlugin* plugin);
+// Shows the window's last picture with a drag tracker over it: the pixels of `tracker`
+// (client coordinates) in a checker pattern of alternating pixels, inverted. The picture
+// kept for repaints stays clean, so the next tracker, or an empty rectangle, takes the
+// last one away. 1 or 0 (no picture yet).
+int PresentWithTracker(WindowRecord* record, const gfx::Rect& tracker);
+// Inverts every other pixel of the rectangle (the pattern starting inverted at even x + y),
+// keeping alpha; each colour byte c becomes alpha - c, so premultiplied pixels stay valid.
+void InvertCheckerPattern(gfx::Bitmap& picture, const gfx::Rect& rect);
 
 }  // namespace vexlo::ui

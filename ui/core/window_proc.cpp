@@ -107,8 +107,10 @@ private:
     intptr_t HandleMessage();
     // Tab moves on through the focus order, Shift+Tab back; with Ctrl or Alt held the
     // key belongs to someone else.
-    void MoveFocusByTab() {
-        if (GetKeyState(static_cast<int>(VK_CONTROL)) < 0 || GetKeyState(static_cast<int>(VK_MENU)) < 0) return;
+    // A control that keeps Tab as a character of its own is left with Ctrl+Tab.
+    void MoveFocusByTab(bool tabClaimed) {
+        if (GetKeyState(static_cast<int>(VK_MENU)) < 0) return;
+        if ((GetKeyState(static_cast<int>(VK_CONTROL)) < 0) != tabClaimed) return;
         const bool backwards = GetKeyState(static_cast<int>(VK_SHIFT)) < 0;
         if (duPlugin* next = NextInFocusOrder(r_.root(), r_.focus.get(), backwards)) SetFocusPlugin(&r_, next);
     }
@@ -280,7 +282,7 @@ intptr_t Procedure::HandleMessage() {
                 else focus->OnKeyUp(static_cast<uint32_t>(w_), repeat, flags);
                 tabClaimed = focusRef.alive() && focus->ClaimsTabKey();
             }
-            if (m_ == WM_KEYDOWN && w_ == VK_TAB && !tabClaimed && !Gone()) MoveFocusByTab();
+            if (m_ == WM_KEYDOWN && w_ == VK_TAB && !Gone()) MoveFocusByTab(tabClaimed);
             break;
         }
         case WM_COMMAND:

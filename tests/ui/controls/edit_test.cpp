@@ -576,3 +576,34 @@ TEST(Edit, AHostMayDeleteTheFieldWhileHearingOfAChange) {
 
 }  // namespace
 }  // namespace vexlo::ui
+
+namespace vexlo::ui {
+namespace {
+
+// Each replacement measures only its own characters; the widths must equal those of
+// measuring the whole text again (which changing the password mode does).
+TEST(Edit, MeasuringOnlyTheChangeGivesTheWidthsOfMeasuringEverything) {
+    const std::u16string pieces[] = {u"a", u"W", u" ", u"\xD83D\xDE00", u"\xD83D", u"\xDE00", u"iii", u""};
+    for (const char16_t* mode : {u"", u"password=\"true\""}) {
+        EditWindow e(mode);
+        ASSERT_TRUE(e.ok());
+        duEdit* d = e.edit();
+        uint32_t state = 7;
+        const auto next = [&state](uint32_t below) {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<int32_t>((state >> 8) % below);
+        };
+        for (int step = 0; step < 400; ++step) {
+            const auto length = static_cast<uint32_t>(e.text().size());
+            const int32_t at = next(length + 1);
+            d->SetSel(at, at + next(3));
+            d->ReplaceSel(pieces[next(std::size(pieces))].c_str(), true);
+            const std::vector<int64_t> incremental = d->advances();
+            d->SetPassword(d->GetPassword());
+            ASSERT_EQ(incremental, d->advances()) << "step " << step;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vexlo::ui

@@ -17,6 +17,7 @@
 #include "ui/controls/splitter.h"
 #include "ui/controls/value_displays.h"
 #include "ui/core/notification.h"
+#include "ui/core/painting.h"
 #include "ui/core/plugin_functions.h"
 #include "ui/core/state.h"
 
@@ -281,6 +282,50 @@ TEST(Splitter, DragStopsAtEachNeighboursLimitAndResizesBoth) {
         EXPECT_EQ(RectOf(w.Find(u"right")), c.right) << "to " << c.to;
         EXPECT_EQ(w.notifications, (std::vector<Notification>{{u"bar", 36, 0, 0}}));
     }
+}
+
+TEST(Splitter, TheTrackerShowsOnTheScreenWhileDraggingAndGoesWithTheDrag) {
+    SkinWindow w(ValueTheme(),
+                 u"<button name=\"left\" style=\"track\" width=\"100\" height=\"100\"/>"
+                 u"<splitter name=\"bar\" style=\"fill\" left=\"100\" width=\"4\" height=\"100\" "
+                 u"firstpluginname=\"left\" secondpluginname=\"right\"/>"
+                 u"<button name=\"right\" style=\"track\" left=\"104\" width=\"196\" height=\"100\"/>",
+                 300, 100);
+    ASSERT_TRUE(w.ok());
+    auto* bar = w.FindAs<duSplitter>(u"bar");
+    win::UpdateWindow(w.host());
+    auto shown = [&](int x, int y) {
+        const auto frames = w.harness().Frames();
+        return frames.empty() ? 0u : frames.back().pixels.pixel(x, y) & 0xFFFFFFu;
+    };
+    constexpr uint32_t kGrey = 0xC8C8C8u, kInverted = 0x373737u;
+    Press(bar, 102, 50);
+    Move(bar, 132, 50);
+    // Every other pixel of where the bar would go (130 .. 134), starting at even x + y.
+    EXPECT_EQ(shown(130, 0), kInverted);
+    EXPECT_EQ(shown(131, 0), kGrey);
+    EXPECT_EQ(shown(131, 1), kInverted);
+    EXPECT_EQ(shown(129, 1), kGrey) << "nothing outside the tracker";
+    Move(bar, 152, 50);
+    EXPECT_EQ(shown(130, 0), kGrey) << "the last tracker goes with the next";
+    EXPECT_EQ(shown(150, 0), kInverted);
+    Release(bar, 152, 50);
+    w.harness().Pump();
+    EXPECT_EQ(shown(150, 0), 0x00A000u) << "the bar itself, at its new place, without a tracker";
+    EXPECT_EQ(shown(131, 1), kGrey);
+}
+
+TEST(Splitter, CheckerPatternInvertsEveryOtherPixelAndKeepsPremultipliedPixelsValid) {
+    gfx::Bitmap picture(4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) picture.set_pixel(x, y, 0x80402010u);  // half-transparent
+    InvertCheckerPattern(picture, {1, 0, 10, 2});
+    EXPECT_EQ(picture.pixel(0, 0), 0x80402010u) << "outside the rectangle";
+    EXPECT_EQ(picture.pixel(1, 0), 0x80402010u);
+    EXPECT_EQ(picture.pixel(2, 0), 0x80406070u);
+    EXPECT_EQ(picture.pixel(1, 1), 0x80406070u);
+    InvertCheckerPattern(picture, {1, 0, 10, 2});
+    EXPECT_EQ(picture.pixel(2, 0), 0x80402010u) << "twice gives the picture back";
 }
 
 TEST(Splitter, AVerticalBarMovesAlongY) {

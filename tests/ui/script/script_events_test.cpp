@@ -131,6 +131,29 @@ TEST_F(ScriptedSkin, ScriptsEditATextField) {
                                                       u"32766 197121 f", u"true * false", u"3 0", u"undefined"}));
 }
 
+TEST_F(ScriptedSkin, ScriptsEditAMultiLineField) {
+    const std::u16string controls = std::u16string(kControls) +
+                                    u"<mledit name=\"ml\" font=\"f\" left=\"10\" top=\"95\" width=\"150\" "
+                                    u"height=\"20\" text=\"one\" vertscrollbar=\"vb\"/>";
+    SkinWindow w(StandardTheme(), controls, 200, 120,
+                 u"function w_ok_BtnClick(btn) {"
+                 u"  var ml = FindPlugin('w', 'ml');"
+                 u"  rec.Record(ml.SetSel(3, 1, false) + ' ' + ml.GetSel() + ' ' + ml.GetVertScrollBar());"
+                 u"  ml.Cut();"
+                 u"  ml.SetText('a\\r\\nb');"
+                 u"  rec.Record(ml.GetLineCount() + ' ' + ml.GetText().length);"
+                 u"  ml.SetTextColor(0x102030);"
+                 u"  ml.SetHorzScrollBar('hb');"
+                 u"  rec.Record(ml.GetTextColor() + ' ' + ml.GetHorzScrollBar() + ' ' + ml.GetFont());"
+                 u"  rec.Record('' + btn.GetLineCount);"
+                 u"}");
+    ASSERT_TRUE(w.ok());
+    ASSERT_EQ(w.manager()->scriptHost()->AddScriptItem(&rec, u"rec"), 1);
+    Click(w, u"ok");
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"3 196609 vb", u"2 4", u"1056816 hb f", u"undefined"}));
+    EXPECT_EQ(win::GetClipboardText(), u"ne");
+}
+
 TEST_F(ScriptedSkin, ScriptsSetValuesMoveSplittersAndPlayAnimations) {
     auto w = Open(
         u"function w_ok_BtnClick(btn) {"
