@@ -11,3 +11,8 @@ add_executable(bench_x11_present
   ${CMAKE_CURRENT_LIST_DIR}/x11_present.cpp
   ${CMAKE_SOURCE_DIR}/tests/x11/xvfb_server.cpp)
 target_link_libraries(bench_x11_present PRIVATE vexlo_x11 vexlo_headless benchmark::benchmark)
+
+add_executable(bench_x11_key_to_frame
+  ${CMAKE_CURRENT_LIST_DIR}/x11_key_to_frame.cpp
+  ${CMAKE_SOURCE_DIR}/tests/x11/xvfb_server.cpp)
+target_link_libraries(bench_x11_key_to_frame PRIVATE vexlo_x11 benchmark::benchmark)

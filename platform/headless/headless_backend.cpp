@@ -68,6 +68,7 @@ void HeadlessBackend::UpdateNativeWindow(win::Window window, const win::NativeWi
 void HeadlessBackend::DestroyNativeWindow(win::Window window) {
     std::lock_guard lock(mutex_);
     windows_.erase(window);
+    textSpots_.erase(window);
     std::erase(stack_, window);
 }
 
@@ -262,6 +263,27 @@ void HeadlessBackend::DeliverDueInput() {
     // The sink takes the window system's lock: never call it with ours held.
     if (!sink) return;
     for (const auto& e : due) sink->QueueInput(e);
+}
+
+std::optional<std::u16string> HeadlessBackend::GetPrimarySelectionText() {
+    std::lock_guard lock(mutex_);
+    return primary_;
+}
+
+void HeadlessBackend::SetPrimarySelectionText(const std::u16string& text) {
+    std::lock_guard lock(mutex_);
+    primary_ = text;
+}
+
+void HeadlessBackend::SetTextInputSpot(win::Window window, std::optional<gfx::Rect> caret) {
+    std::lock_guard lock(mutex_);
+    if (caret) textSpots_[window] = *caret; else textSpots_.erase(window);
+}
+
+std::optional<gfx::Rect> HeadlessBackend::TextInputSpot(win::Window window) const {
+    std::lock_guard lock(mutex_);
+    auto it = textSpots_.find(window);
+    return it == textSpots_.end() ? std::nullopt : std::optional<gfx::Rect>(it->second);
 }
 
 void HeadlessBackend::SetPopupGrab(const std::vector<win::Window>& chain) {

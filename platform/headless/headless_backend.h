@@ -74,10 +74,13 @@ public:
     void Wake() override;
     void Sleep(uint32_t ms) override;
     void SetPopupGrab(const std::vector<win::Window>& chain) override;
+    void SetTextInputSpot(win::Window window, std::optional<gfx::Rect> caret) override;
     void SetCursorShape(const win::CursorImage& cursor) override;
     void WarpCursor(gfx::Point screenPoint) override;
     std::optional<std::u16string> GetClipboardText() override;
     bool SetClipboardText(const std::u16string& text) override;
+    std::optional<std::u16string> GetPrimarySelectionText() override;
+    void SetPrimarySelectionText(const std::u16string& text) override;
     void UpdateTrayIcon(const win::TrayIconState& icon) override;
     void RemoveTrayIcon(win::Window window, uint32_t id) override;
 
@@ -104,6 +107,8 @@ public:
     gfx::Point WarpedCursor() const;
     // The pop-up chain that holds the screen's input now (empty: none).
     std::vector<win::Window> PopupGrab() const;
+    // Where the window system last said typed text goes in a top-level window.
+    std::optional<gfx::Rect> TextInputSpot(win::Window window) const;
 
 private:
     struct TrayRecord {
@@ -129,7 +134,9 @@ private:
     std::vector<uint32_t> cursorShapes_;
     gfx::Point warpedCursor_;
     std::vector<win::Window> popupGrab_;
+    std::map<win::Window, gfx::Rect> textSpots_;
     std::optional<std::u16string> clipboard_;
+    std::optional<std::u16string> primary_;
     std::vector<TrayRecord> tray_;
 };
 

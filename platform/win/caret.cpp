@@ -7,11 +7,34 @@ namespace vexlo::win {
 
 using detail::Current;
 using detail::SystemState;
+using detail::WindowData;
 
 bool detail::SystemState::CaretOnNow() const {
     if (!caret.window || caret.hideCount > 0) return false;
     const int64_t blink = options.caretBlinkTimeMs ? options.caretBlinkTimeMs : 1;
     return ((backend->NowMs() - caret.shownSince) / blink) % 2 == 0;
+}
+
+void detail::SystemState::NoteCaretSpot() {
+    Window root;
+    std::optional<gfx::Rect> rect;
+    if (const WindowData* d = Find(caret.window)) {
+        root = RootOf(caret.window);
+        if (const WindowData* rd = Find(root)) {
+            const gfx::Rect client = ClientScreenRect(*d);
+            const gfx::Point origin = WindowOrigin(*rd);
+            const int left = client.left + caret.pos.x - origin.x;
+            const int top = client.top + caret.pos.y - origin.y;
+            rect = gfx::Rect{left, top, left + caret.width, top + caret.height};
+        }
+    }
+    if (root == caretSpotWindow && rect == caretSpot) return;
+    if (caretSpotWindow && caretSpotWindow != root && Find(caretSpotWindow)) {
+        backend->SetTextInputSpot(caretSpotWindow, std::nullopt);
+    }
+    caretSpotWindow = root;
+    caretSpot = rect;
+    if (root) backend->SetTextInputSpot(root, rect);
 }
 
 bool CreateCaret(Window window, int width, int height) {
@@ -25,6 +48,7 @@ bool CreateCaret(Window window, int width, int height) {
     s->caret.width = width > 0 ? width : 1;  // 0 means the system's border width
     s->caret.height = height > 0 ? height : 1;
     s->caret.hideCount = 1;
+    s->NoteCaretSpot();
     return true;
 }
 
@@ -34,6 +58,7 @@ bool DestroyCaret() {
     std::lock_guard lock(s->mutex);
     if (!s->caret.window) return false;
     s->caret = {};
+    s->NoteCaretSpot();
     return true;
 }
 
@@ -44,6 +69,7 @@ bool SetCaretPos(int x, int y) {
     if (!s->caret.window) return false;
     s->caret.pos = {x, y};
     s->caret.shownSince = s->backend->NowMs();  // a moved caret shows at once
+    s->NoteCaretSpot();
     return true;
 }
 

@@ -140,12 +140,24 @@ public:
     // soon as one is shown). An empty chain lets the input go.
     virtual void SetPopupGrab(const std::vector<Window>& chain) { (void)chain; }
 
+    // Where typed text goes in a top-level window: the caret, in window coordinates (none:
+    // the window has no caret). An input method shows its composition and candidates there.
+    virtual void SetTextInputSpot(Window window, std::optional<gfx::Rect> caret) {
+        (void)window;
+        (void)caret;
+    }
+
     // The image pointer is valid during the call only: copy what is kept.
     virtual void SetCursorShape(const CursorImage& cursor) = 0;
     virtual void WarpCursor(gfx::Point screenPoint) = 0;
 
     virtual std::optional<std::u16string> GetClipboardText() = 0;
     virtual bool SetClipboardText(const std::u16string& text) = 0;
+    // The text the user selected last (X's PRIMARY, pasted with the middle button). Offering
+    // it again while still its owner only changes the text. A display without such a
+    // selection keeps nothing.
+    virtual std::optional<std::u16string> GetPrimarySelectionText() { return std::nullopt; }
+    virtual void SetPrimarySelectionText(const std::u16string& text) { (void)text; }
 
     // The icon pointer is valid during the call only.
     virtual void UpdateTrayIcon(const TrayIconState& icon) = 0;

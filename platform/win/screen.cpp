@@ -99,4 +99,19 @@ std::optional<std::u16string> GetClipboardText() {
 
 bool IsClipboardTextAvailable() { return GetClipboardText().has_value(); }
 
+void SetPrimarySelectionText(std::u16string_view text) {
+    if (text.empty()) return;
+    SystemState* s = Current();
+    if (!s) return;
+    std::lock_guard lock(s->mutex);
+    s->backend->SetPrimarySelectionText(std::u16string(text));
+}
+
+std::optional<std::u16string> GetPrimarySelectionText() {
+    SystemState* s = Current();
+    if (!s) return std::nullopt;
+    std::lock_guard lock(s->mutex);
+    return s->backend->GetPrimarySelectionText();
+}
+
 }  // namespace vexlo::win

@@ -239,5 +239,9 @@ CaretInfo GetCaretInfo();
 bool SetClipboardText(std::u16string_view text);
 std::optional<std::u16string> GetClipboardText();
 bool IsClipboardTextAvailable();
+// The selected text as X users know it: offered on every selection change, pasted with
+// the middle button. Empty offers are ignored (an empty selection keeps the last one).
+void SetPrimarySelectionText(std::u16string_view text);
+std::optional<std::u16string> GetPrimarySelectionText();
 
 }  // namespace vexlo::win

@@ -52,7 +52,10 @@ void FreeWindow(SystemState& s, Window window) {
     if (s.capture == window) s.capture = Window{};
     if (s.lastMouseWindow == window) s.lastMouseWindow = Window{};
     if (s.tracking.window == window) s.tracking = {};
-    if (s.caret.window == window) s.caret = {};
+    if (s.caret.window == window) {
+        s.caret = {};
+        s.NoteCaretSpot();
+    }
 }
 
 // The window and its descendants, parents before children.
@@ -100,7 +103,10 @@ bool detail::SystemState::DestroyWindowLocked(Lock& lock, Window window) {
     if (inSubtree(focus)) SetFocusLocked(lock, Window{});
     if (inSubtree(active)) ActivateNextAfterLosing(lock, active);
     if (inSubtree(tracking.window)) tracking = {};
-    if (inSubtree(caret.window)) caret = {};
+    if (inSubtree(caret.window)) {
+        caret = {};
+        NoteCaretSpot();
+    }
 
     // 4. WM_DESTROY: the window, then its children.
     for (Window w : subtree) {

@@ -26,6 +26,12 @@
 
 namespace vexlo::x11 {
 
+// The events every X window of a top-level window listens for (its input context may add
+// the ones its input method needs).
+inline constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                                      PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
+                                      KeyReleaseMask | FocusChangeMask;
+
 // One top-level window of the window system. Its X window is made when it is first shown
 // (a layered window: when its first frame arrives too) and made again when the visual it
 // needs changes (it became layered, or a compositing manager came or went).
@@ -38,6 +44,8 @@ struct NativeWindow {
     Pixmap content = 0;     // the window's background: the server repaints from it
     gfx::Size contentSize;
     XIC inputContext = nullptr;
+    bool spotStyle = false;  // the context shows its composition at textSpot
+    std::optional<gfx::Rect> textSpot;  // the caret, window coordinates
     bool overrideRedirect = false;
     bool mapRequested = false;
     bool viewable = false;
@@ -103,6 +111,23 @@ struct TrayTip {
     gfx::Point cursor;
 };
 
+// A selection the program owns: its text (UTF-8) from taking it until another client
+// takes it (SelectionClear).
+struct OwnedSelection {
+    std::optional<std::string> text;
+    Time time = CurrentTime;
+};
+
+// A long text being served in parts to another client (the incremental transfer).
+struct OutgoingTransfer {
+    ::Window requestor = 0;
+    Atom property = None;
+    Atom type = None;
+    std::string data;
+    size_t offset = 0;
+    int64_t deadline = 0;  // dropped unless the requestor asks for the next part by then
+};
+
 struct X11Backend::Impl {
     explicit Impl(DisplayHandle connection, X11BackendOptions opts);
     ~Impl();
@@ -128,6 +153,9 @@ struct X11Backend::Impl {
     bool wmActivates = false;  // the window manager takes _NET_ACTIVE_WINDOW requests
     ::Window helper = 0;       // unmapped: owns the clipboard, receives selections
     XIM inputMethod = nullptr;
+    XIMStyle inputStyle = 0;
+    XFontSet imFontSet = nullptr;  // for an input method drawing at the spot
+    bool inputMethodLost = false;  // its server ended; Xlib's own comes next
     GC gcScreenDepth = nullptr;
     GC gcAlphaDepth = nullptr;
     int wakeFd = -1;
@@ -182,6 +210,13 @@ struct X11Backend::Impl {
     void PutPixels(Drawable target, GC gc, int targetDepth, const gfx::Bitmap& pixels);
     GC GcForDepth(int targetDepth, Drawable sample);
 
+    // ---- Input method (input_method.cpp) ----
+    void OpenInputMethod();
+    void InputMethodGone();
+    void ReopenInputMethodIfLost();
+    void CreateInputContext(NativeWindow& w);
+    void ApplyTextSpot(NativeWindow& w, bool caretGone);
+
     // ---- Input (input_events.cpp) ----
     KeyTranslator keys;
     bool focusCheckPending = false;
@@ -195,11 +230,20 @@ struct X11Backend::Impl {
     void HandleButton(XButtonEvent& button, std::vector<win::InputEvent>& out);
     void HandleClientMessage(XClientMessageEvent& message, std::vector<win::InputEvent>& out);
 
-    // ---- Clipboard (clipboard.cpp) ----
-    std::optional<std::string> clipboardText;  // UTF-8, while we own CLIPBOARD
-    Time clipboardTime = CurrentTime;
+    // ---- Selections (clipboard.cpp) ----
+    OwnedSelection clipboard;  // CLIPBOARD: what the program copied
+    OwnedSelection primary;    // PRIMARY: the text selected last, pasted with the middle button
+    std::vector<OutgoingTransfer> outgoing;
+    OwnedSelection* OwnedSelectionFor(Atom selection);
     void ServeSelection(const XSelectionRequestEvent& request);
-    std::optional<std::string> ReadSelection(Atom target, Atom* type);
+    void SendSelectionValue(::Window requestor, Atom property, Atom type, std::string value);
+    void ContinueOutgoingTransfer(const XPropertyEvent& event);
+    bool ForeignRequestor(::Window requestor);
+    void ForgetOutgoingTransfer(std::vector<OutgoingTransfer>::iterator it);
+    void PruneOutgoingTransfers();
+    std::optional<std::string> ReadSelection(Atom selection, Atom target, Atom* type);
+    std::optional<std::u16string> SelectionText(Atom selection);
+    bool OwnSelection(Atom selection, const std::u16string& text);
     bool WaitForHelperEvent(int type, XEvent* out, int timeoutMs);
 
     // ---- Notification area (tray_icons.cpp) ----

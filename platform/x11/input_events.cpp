@@ -235,6 +235,7 @@ void X11Backend::Impl::ProcessEvent(XEvent& event, std::vector<InputEvent>& out)
             HandleClientMessage(event.xclient, out);
             break;
         case PropertyNotify:
+            if (!outgoing.empty()) ContinueOutgoingTransfer(event.xproperty);
             if (event.xproperty.window == root &&
                 (event.xproperty.atom == atoms._NET_WORKAREA || event.xproperty.atom == atoms._NET_CURRENT_DESKTOP)) {
                 // Windows placed from now on keep clear of the panels the new work area leaves out.
@@ -248,8 +249,8 @@ void X11Backend::Impl::ProcessEvent(XEvent& event, std::vector<InputEvent>& out)
             ServeSelection(event.xselectionrequest);
             break;
         case SelectionClear:
-            if (event.xselectionclear.selection == atoms.CLIPBOARD && event.xselectionclear.window == helper) {
-                clipboardText.reset();
+            if (event.xselectionclear.window == helper) {
+                if (OwnedSelection* owned = OwnedSelectionFor(event.xselectionclear.selection)) owned->text.reset();
             }
             break;
         case MappingNotify:

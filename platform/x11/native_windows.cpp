@@ -28,10 +28,6 @@ namespace {
 // What shows where a non-layered window has no client pixels (its frame area).
 constexpr uint32_t kFrameColour = 0xFFF0F0F0u;
 
-constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                               PointerMotionMask | EnterWindowMask | LeaveWindowMask | KeyPressMask |
-                               KeyReleaseMask | FocusChangeMask;
-
 // X keeps positions in 16 bits and sizes of at least one pixel.
 int ClampPosition(int v) { return std::clamp(v, -32768, 32767); }
 unsigned ClampExtent(int v) { return static_cast<unsigned>(std::clamp(v, 1, 32767)); }
@@ -198,15 +194,7 @@ void X11Backend::Impl::EnsureXWindow(NativeWindow& w) {
     XSetWMProtocols(display, w.xid, protocols, 2);
     SetProperty32(display, w.xid, atoms._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(getpid())});
 
-    if (inputMethod) {
-        w.inputContext = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                                   w.xid, XNFocusWindow, w.xid, nullptr);
-        if (w.inputContext) {
-            long filter = 0;
-            XGetICValues(w.inputContext, XNFilterEvents, &filter, nullptr);
-            XSelectInput(display, w.xid, kWindowEvents | filter);
-        }
-    }
+    CreateInputContext(w);
     ApplyTitle(w);
     ApplyHints(w, true);
 }

@@ -98,6 +98,7 @@ void X11Backend::Impl::RunOwnTimers() {
     const int64_t now = Now();
     if (trayTip.showAt >= 0 && now >= trayTip.showAt) ShowTrayTip();
     if (trayTip.shown && trayTip.hideAt >= 0 && now >= trayTip.hideAt) HideTrayTip();
+    if (!outgoing.empty()) PruneOutgoingTransfers();
 }
 
 }  // namespace vexlo::x11

@@ -29,14 +29,6 @@ int64_t SteadyMs() {
         .count();
 }
 
-XIM OpenInputMethod(Display* display) {
-    // The user's input method when one runs; else Xlib's own, which still composes.
-    if (XSetLocaleModifiers("")) {
-        if (XIM im = XOpenIM(display, nullptr, nullptr, nullptr)) return im;
-    }
-    if (XSetLocaleModifiers("@im=none")) return XOpenIM(display, nullptr, nullptr, nullptr);
-    return nullptr;
-}
 
 }  // namespace
 
@@ -76,7 +68,7 @@ X11Backend::Impl::Impl(DisplayHandle handle, X11BackendOptions opts)
     attributes.override_redirect = True;
     helper = XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
                            CWEventMask | CWOverrideRedirect, &attributes);
-    inputMethod = OpenInputMethod(display);
+    OpenInputMethod();
     // Held keys repeat as presses alone, as on the target.
     XkbSetDetectableAutoRepeat(display, True, nullptr);
     ReadWindowManagerSupport();
@@ -94,6 +86,7 @@ X11Backend::Impl::~Impl() {
     if (gcScreenDepth) XFreeGC(display, gcScreenDepth);
     if (gcAlphaDepth) XFreeGC(display, gcAlphaDepth);
     if (inputMethod) XCloseIM(inputMethod);
+    if (imFontSet) XFreeFontSet(display, imFontSet);
     if (helper) XDestroyWindow(display, helper);
     XSync(display, False);
     if (wakeFd >= 0) close(wakeFd);
@@ -188,6 +181,7 @@ void X11Backend::WaitForEvents(std::optional<int64_t> deadlineMs) {
             std::lock_guard lock(s.mutex);
             uint64_t rung = 0;
             if (s.wakeFd >= 0) (void)!read(s.wakeFd, &rung, sizeof rung);
+            s.ReopenInputMethodIfLost();
             s.MapPending();
             while (XPending(s.display) > 0) {
                 XEvent event;

@@ -40,10 +40,13 @@ public:
     void Wake() override;
     void Sleep(uint32_t ms) override;
     void SetPopupGrab(const std::vector<win::Window>& chain) override;
+    void SetTextInputSpot(win::Window window, std::optional<gfx::Rect> caret) override;
     void SetCursorShape(const win::CursorImage& cursor) override;
     void WarpCursor(gfx::Point screenPoint) override;
     std::optional<std::u16string> GetClipboardText() override;
     bool SetClipboardText(const std::u16string& text) override;
+    std::optional<std::u16string> GetPrimarySelectionText() override;
+    void SetPrimarySelectionText(const std::u16string& text) override;
     bool AddTrayIcon(const win::TrayIconState& icon) override;
     void UpdateTrayIcon(const win::TrayIconState& icon) override;
     void RemoveTrayIcon(win::Window window, uint32_t id) override;
@@ -54,6 +57,10 @@ public:
     void Sync();
     // The X window of a top-level window (0 while it has none: never shown yet).
     unsigned long NativeWindowId(win::Window window) const;
+    // Tests: the spot the window's input context tells its input method (none unless the
+    // method draws at the spot), and whether such a method is connected.
+    std::optional<gfx::Point> InputMethodSpot(win::Window window) const;
+    bool InputMethodServerConnected() const;
     // The X window of a notification-area icon (0 when there is none).
     unsigned long TrayIconWindowId(win::Window window, uint32_t id) const;
     // Whether the window is shown through the 32-bit alpha visual.

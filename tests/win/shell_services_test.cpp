@@ -173,6 +173,36 @@ TEST(CursorFileTest, ReadsDibAndPngImagesAndRefusesMalformedFiles) {
     EXPECT_FALSE(CreateCursorFromFileData(pastEnd));
 }
 
+// The display learns where typed text goes (an input method puts its composition there):
+// the caret in its top-level window's coordinates, following it between windows, and
+// nothing once it is gone.
+TEST_F(ShellServicesTest, TheDisplayIsToldWhereTheCaretStandsInItsTopLevelWindow) {
+    const Window top = windows.Create(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 500, 400});
+    const Window child = windows.Create(WS_CHILD | WS_VISIBLE, {20, 30, 220, 60}, {}, top);
+    const Window other = windows.Popup({600, 100, 800, 200});
+    h.Pump();
+    gfx::Point clientOrigin{0, 0};
+    ClientToScreen(child, &clientOrigin);
+    const gfx::Point topLeft{clientOrigin.x - 100, clientOrigin.y - 100};  // the child's client in `top`
+
+    ASSERT_TRUE(CreateCaret(child, 2, 16));
+    SetCaretPos(5, 3);
+    EXPECT_EQ(h.backend().TextInputSpot(top),
+              (gfx::Rect{topLeft.x + 5, topLeft.y + 3, topLeft.x + 7, topLeft.y + 19}));
+    SetCaretPos(40, 3);
+    EXPECT_EQ(h.backend().TextInputSpot(top)->left, topLeft.x + 40);
+
+    ASSERT_TRUE(CreateCaret(other, 1, 10));  // the caret moves to another window
+    SetCaretPos(4, 4);
+    EXPECT_EQ(h.backend().TextInputSpot(top), std::nullopt);
+    EXPECT_EQ(h.backend().TextInputSpot(other), (gfx::Rect{4, 4, 5, 14}));
+    DestroyWindow(other);
+    EXPECT_FALSE(GetCaretInfo().window);
+    ASSERT_TRUE(CreateCaret(child, 2, 16));
+    DestroyCaret();
+    EXPECT_EQ(h.backend().TextInputSpot(top), std::nullopt);
+}
+
 TEST_F(ShellServicesTest, TheCaretBlinksOnTheSystemClockAndShowsInPaintFrames) {
     Window w = windows.Popup({0, 0, 20, 20});
     h.Pump();

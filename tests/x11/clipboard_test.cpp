@@ -5,11 +5,16 @@
 #include <X11/Xatom.h>
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <thread>
+
+#include "platform/base/text.h"
 
 namespace vexlo::x11::testing {
 namespace {
@@ -177,6 +182,170 @@ TEST_F(ClipboardTest, TextCopiedElsewhereIsPastedHere) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->size(), large.size() + 1);
     EXPECT_EQ(text->back(), u'!');
+}
+
+// The xclip program as another X client: it runs with the test server's display, gets
+// `input` on its standard input and leaves its standard output. It runs on a thread of its
+// own while the test's loop keeps answering the server.
+class XclipRun {
+public:
+    XclipRun(const std::string& display, std::vector<std::string> args, std::string input = {}) {
+        result_ = std::async(std::launch::async, [display, args = std::move(args), input = std::move(input), this] {
+            return Run(display, args, input);
+        });
+    }
+    ~XclipRun() {
+        if (const pid_t p = pid_.load(); p > 0) kill(p, SIGTERM);
+        if (result_.valid()) result_.wait();
+    }
+    bool Done() { return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+    std::string Output() { return result_.get(); }
+    static bool Available() { return access("/usr/bin/xclip", X_OK) == 0; }
+
+private:
+    std::string Run(const std::string& display, const std::vector<std::string>& args, const std::string& input) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) return {};
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            setenv("DISPLAY", display.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>("xclip")};
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv("/usr/bin/xclip", argv.data());
+            _exit(127);
+        }
+        pid_.store(child);
+        close(in[0]);
+        close(out[1]);
+        (void)!write(in[1], input.data(), input.size());
+        close(in[1]);
+        std::string output;
+        char buffer[65536];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<size_t>(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        pid_.store(0);
+        return output;
+    }
+    std::atomic<pid_t> pid_{0};
+    std::future<std::string> result_;
+};
+
+// 30,000 characters, mostly Chinese with a character beyond the basic plane, so that the
+// UTF-8 form (about 85,000 bytes) is longer than one part of a transfer.
+std::u16string LongText() {
+    std::u16string text;
+    const std::u16string piece = u"你好世界，这是一段很长的中文文本。\U0001F600 ";
+    while (text.size() + piece.size() <= 29999) text += piece;
+    while (text.size() < 29999) text += u'x';
+    return text + u'!';
+}
+
+TEST_F(ClipboardTest, ALongTextIsServedInPartsToAnotherProgram) {
+    const std::u16string text = LongText();
+    ASSERT_EQ(text.size(), 30000u);
+    const std::string utf8 = platform::WideToUtf8(text);
+    ASSERT_TRUE(SetClipboardText(text));
+
+    // Read by hand first: the answer is INCR with the size, then parts until an empty one.
+    const ::Window w = XCreateSimpleWindow(probe(), probeRoot(), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(probe(), w, PropertyChangeMask);
+    const Atom property = Intern("PROBE_CLIP");
+    XConvertSelection(probe(), Intern("CLIPBOARD"), Intern("UTF8_STRING"), property, w, CurrentTime);
+    XSync(probe(), False);
+    XEvent e{};
+    ASSERT_TRUE(PumpUntil([&] { return XCheckTypedWindowEvent(probe(), w, SelectionNotify, &e) == True; }));
+    ASSERT_EQ(e.xselection.property, property);
+    auto take = [&](Atom* type) {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(probe(), w, property, 0, 1 << 20, True, AnyPropertyType, &actual, &format, &count, &after,
+                           &data);  // deleting asks for the next part
+        XSync(probe(), False);
+        std::string bytes = format == 8 ? std::string(reinterpret_cast<char*>(data), count) : std::string();
+        if (format == 32 && count == 1) bytes = std::to_string(reinterpret_cast<long*>(data)[0]);
+        if (data) XFree(data);
+        *type = actual;
+        return bytes;
+    };
+    // The notice of the INCR value itself is not a part.
+    XSync(probe(), False);
+    while (XCheckTypedWindowEvent(probe(), w, PropertyNotify, &e)) {
+    }
+    Atom type = None;
+    EXPECT_EQ(take(&type), std::to_string(utf8.size()));
+    ASSERT_EQ(type, Intern("INCR"));
+    std::string whole;
+    int parts = 0;
+    for (;;) {
+        auto newValue = [&] {
+            while (XCheckTypedWindowEvent(probe(), w, PropertyNotify, &e)) {
+                if (e.xproperty.atom == property && e.xproperty.state == PropertyNewValue) return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(PumpUntil(newValue));
+        const std::string part = take(&type);
+        EXPECT_EQ(type, Intern("UTF8_STRING"));
+        if (part.empty()) break;
+        whole += part;
+        ++parts;
+    }
+    EXPECT_TRUE(whole == utf8) << whole.size() << " of " << utf8.size() << " bytes";
+    EXPECT_GE(parts, 2);
+    XDestroyWindow(probe(), w);
+    XSync(probe(), False);
+
+    // And another program, which knows the incremental transfer by itself.
+    if (!XclipRun::Available()) GTEST_SKIP() << "xclip is not installed";
+    XclipRun xclip(displayName(), {"-selection", "clipboard", "-o", "-target", "UTF8_STRING"});
+    ASSERT_TRUE(PumpUntil([&] { return xclip.Done(); }, 10000));
+    const std::string got = xclip.Output();
+    EXPECT_TRUE(got == utf8) << got.size() << " of " << utf8.size() << " bytes";
+}
+
+TEST_F(ClipboardTest, ALongTextCopiedInAnotherProgramIsPastedWhole) {
+    if (!XclipRun::Available()) GTEST_SKIP() << "xclip is not installed";
+    const std::u16string text = LongText();
+    // xclip owns the clipboard until it has answered one request (ours).
+    XclipRun xclip(displayName(), {"-selection", "clipboard", "-i", "-loops", "1", "-quiet"},
+                   platform::WideToUtf8(text));
+    ASSERT_TRUE(PumpUntil([&] { return XGetSelectionOwner(probe(), Intern("CLIPBOARD")) != None; }, 10000));
+    const auto pasted = GetClipboardText();
+    ASSERT_TRUE(pasted);
+    EXPECT_TRUE(*pasted == text) << pasted->size() << " of " << text.size() << " characters";
+}
+
+TEST_F(ClipboardTest, TheSelectedTextIsPrimaryForOtherProgramsAndBack) {
+    if (!XclipRun::Available()) GTEST_SKIP() << "xclip is not installed";
+    SetPrimarySelectionText(u"selected 文字");
+    SetPrimarySelectionText(u"selected 文字 more");  // a selection growing: still ours, the text follows
+    {
+        XclipRun out(displayName(), {"-selection", "primary", "-o"});
+        ASSERT_TRUE(PumpUntil([&] { return out.Done(); }, 10000));
+        EXPECT_EQ(out.Output(), "selected 文字 more");
+    }
+    // The clipboard is another selection: copying leaves PRIMARY as it is.
+    ASSERT_TRUE(SetClipboardText(u"copied"));
+    EXPECT_EQ(GetPrimarySelectionText(), u"selected 文字 more");
+
+    // Another program selecting something takes PRIMARY; the middle button's paste gets it.
+    const ::Window ours = XGetSelectionOwner(probe(), XA_PRIMARY);
+    ASSERT_NE(ours, static_cast<::Window>(None));
+    XclipRun in(displayName(), {"-selection", "primary", "-i", "-loops", "1", "-quiet"}, "from elsewhere");
+    ASSERT_TRUE(PumpUntil([&] {
+        const ::Window owner = XGetSelectionOwner(probe(), XA_PRIMARY);
+        return owner != None && owner != ours;
+    }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return GetPrimarySelectionText() == u"from elsewhere"; }, 5000));
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ TEST(KeyTranslatorTest, WhatTheUsLayoutWouldTypeDifferentlyComesAsCharacters) {
         {"German Shift+comma gives ;", Stroke(59, ShiftMask, XK_semicolon, XK_comma, XK_semicolon, u";"), "D10 C003b"},
         {"composed e-acute", Stroke(0, 0, NoSymbol, NoSymbol, NoSymbol, u"\u00e9"), "C00e9"},
         {"an emoji is two units", Stroke(0, 0, NoSymbol, NoSymbol, NoSymbol, u"\U0001F600"), "Cd83d Cde00"},
+        {"an input method's committed phrase", Stroke(0, 0, NoSymbol, NoSymbol, NoSymbol, u"\u4f60\U00020000"),
+         "C4f60 Cd840 Cdc00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -195,6 +195,9 @@ uint32_t duEdit::GetSel() const {
 
 void duEdit::SetSelection(int32_t start, int32_t end) {
     model_.SetSelection(start, end);
+    // X users paste what they last selected with the middle button; a password field
+    // keeps its characters to itself there too.
+    if (model_.hasSelection() && !password_) win::SetPrimarySelectionText(model_.selectedText());
     if (focused_) MoveCaretToSelectionEnd();
     RedrawNow();
 }
@@ -296,6 +299,18 @@ void duEdit::Paste() {
         return;
     }
     Replace(SingleLineText(*clip), true, true);
+}
+
+void duEdit::PastePrimaryAt(int32_t x, int32_t y) {
+    gfx::Rect r;
+    GetRect(&r);
+    if (readOnly_ || !controls::IsShownWithAncestors(this) || x < r.left || x >= r.right || y < r.top || y >= r.bottom) return;
+    const std::optional<std::u16string> primary = win::GetPrimarySelectionText();
+    if (!primary || !controls::IsAlive(this)) return;
+    const gfx::Point p = ClampToTextArea(ToControl(x, y));
+    const int32_t at = CharFromPos(p.x, p.y);
+    SetSelection(at, at);
+    if (controls::IsAlive(this)) Replace(SingleLineText(*primary), true, true);
 }
 
 void duEdit::Clear() {
@@ -406,6 +421,10 @@ void duEdit::HandleFocusedMessage(uint32_t message, uintptr_t wParam, intptr_t l
 
 intptr_t duEdit::OnWndProc(win::Window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (!edit_field::FollowHover(*this, hover_, message, lParam)) return 0;
+    if (message == win::WM_MBUTTONDOWN) {
+        PastePrimaryAt(win::SignedLowWord(lParam), win::SignedHighWord(lParam));
+        if (!controls::IsAlive(this)) return 0;
+    }
     WindowRecord* record = RecordOf(this);
     if (!record || !record->focus.Is(this)) return 0;
     if (const auto answer = edit_field::AnswerQuery(message, wParam, model_.length())) return *answer;

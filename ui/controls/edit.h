@@ -56,6 +56,8 @@ public:
     void SetSelection(int32_t start, int32_t end);
     void ReplaceSel(const char16_t* text, bool canUndo);
     void Paste();
+    // The middle button's paste of the selected text (PRIMARY) at a point of the window.
+    void PastePrimaryAt(int32_t x, int32_t y);
     // Puts the selected characters on the clipboard; a password field keeps them to itself.
     void Copy();
     void Clear();

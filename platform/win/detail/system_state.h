@@ -263,6 +263,9 @@ public:
     std::string FrameNameOf(const WindowData& d) const;
     void SetCursorLocked(Cursor cursor);
     bool CaretOnNow() const;  // the caret is shown and in the lit half of its blink
+    // Tells the backend where typed text goes (the caret in its top-level window) after
+    // the caret was made, moved or destroyed; the input method's window stands there.
+    void NoteCaretSpot();
     uint32_t KeyFlags() const;  // MK_* of the current button and key state
 
     // Input conversion (message_loop / input).
@@ -303,6 +306,8 @@ public:
     TrackingState tracking;
     MoveSizeState moveSize;
     CaretState caret;
+    Window caretSpotWindow;  // the top-level window the backend was last told about
+    std::optional<gfx::Rect> caretSpot;
     bool cursorMayHaveMoved = false;
     bool mouseSeen = false;  // some mouse input arrived: synthetic moves make sense
     std::vector<Window> lastStack;  // what the backend was last told

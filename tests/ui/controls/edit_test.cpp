@@ -207,6 +207,46 @@ TEST(Edit, ClipboardKeysAndMessages) {
     EXPECT_EQ(win::GetClipboardText(), u"two");
 }
 
+// X users' selected text: every selection offers it, the middle button pastes it at the
+// point, a password field and an empty selection leave the last offer alone.
+TEST(Edit, SelectionIsOfferedAsPrimaryAndTheMiddleButtonPastesIt) {
+    EditWindow e(u"text=\"alpha beta\"");
+    ASSERT_TRUE(e.ok());
+    e.Focus();
+    const gfx::Point word = e.h().ToScreen(e.window().host(), e.XOf(7), kTop + 5);
+    e.h().DoubleClick(word.x, word.y);  // "beta"
+    EXPECT_EQ(win::GetPrimarySelectionText(), u"beta");
+    e.edit()->SetSel(0, 0);
+    EXPECT_EQ(win::GetPrimarySelectionText(), u"beta");
+
+    // The middle button pastes at the character under it, leaving the clipboard alone.
+    win::SetClipboardText(u"clip");
+    e.h().Click(e.window().host(), e.XOf(5), kTop + 5, win::MouseButton::Middle);
+    EXPECT_EQ(e.text(), u"alphabeta beta");
+    EXPECT_EQ(win::GetClipboardText(), u"clip");
+    // Beside the edit it does nothing.
+    e.h().Click(e.window().host(), kLeft + 170, kTop + 5, win::MouseButton::Middle);
+    EXPECT_EQ(e.text(), u"alphabeta beta");
+
+}
+
+TEST(Edit, PasswordAndReadOnlyFieldsStayOutOfPrimary) {
+    {
+        EditWindow secret(u"password=\"true\" text=\"hidden\"");
+        ASSERT_TRUE(secret.ok());
+        win::SetPrimarySelectionText(u"before");
+        secret.edit()->SetSel(0, -1);
+        EXPECT_EQ(win::GetPrimarySelectionText(), u"before");
+    }
+    {
+        EditWindow readOnly(u"readonly=\"true\" text=\"fixed\"");
+        ASSERT_TRUE(readOnly.ok());
+        win::SetPrimarySelectionText(u"more");
+        readOnly.h().Click(readOnly.window().host(), readOnly.XOf(2), kTop + 5, win::MouseButton::Middle);
+        EXPECT_EQ(readOnly.text(), u"fixed");
+    }
+}
+
 TEST(Edit, MovementKeys) {
     // Each row starts with the caret at `from` (no selection) in "one two  three".
     struct Case {

@@ -1,0 +1,184 @@
+// Text entry through the X input method: the user's input method server when one runs
+// (XMODIFIERS), else Xlib's own, which still composes. One input context per X window of a
+// top-level window; with an input method that draws its composition where the text goes,
+// the spot follows the window system's caret, so the pre-edit and the candidates stand at
+// the focused edit. Committed text arrives as key presses that Xutf8LookupString turns
+// into characters (input_events.cpp).
+#include "platform/x11/backend_impl.h"
+
+#include <clocale>
+#include <string>
+
+namespace vexlo::x11 {
+
+namespace {
+
+// Xlib binds an input method to the locale it is opened in, and a server's committed text
+// reaches us through that locale's conversions: open it in a UTF-8 one, so that any text
+// gets through, and leave the program's own locale as it was.
+class Utf8CtypeForInputMethod {
+public:
+    Utf8CtypeForInputMethod() {
+        if (const char* current = std::setlocale(LC_CTYPE, nullptr)) previous_ = current;
+        const char* fromEnvironment = std::setlocale(LC_CTYPE, "");
+        const std::string chosen = fromEnvironment ? fromEnvironment : "";
+        const bool utf8 = chosen.find("UTF-8") != std::string::npos || chosen.find("utf8") != std::string::npos;
+        if (!utf8) std::setlocale(LC_CTYPE, "C.UTF-8");
+        if (!XSupportsLocale()) std::setlocale(LC_CTYPE, previous_.c_str());
+    }
+    ~Utf8CtypeForInputMethod() { std::setlocale(LC_CTYPE, previous_.c_str()); }
+    Utf8CtypeForInputMethod(const Utf8CtypeForInputMethod&) = delete;
+    Utf8CtypeForInputMethod& operator=(const Utf8CtypeForInputMethod&) = delete;
+
+private:
+    std::string previous_ = "C";
+};
+
+XIMStyle ChooseStyle(XIM im) {
+    XIMStyles* styles = nullptr;
+    if (XGetIMValues(im, XNQueryInputStyle, &styles, nullptr) != nullptr || !styles) {
+        return XIMPreeditNothing | XIMStatusNothing;
+    }
+    // The composition at the caret first (over the spot), then in the server's own window.
+    const XIMStyle preferred[] = {XIMPreeditPosition | XIMStatusNothing, XIMPreeditPosition | XIMStatusNone,
+                                  XIMPreeditNothing | XIMStatusNothing, XIMPreeditNothing | XIMStatusNone,
+                                  XIMPreeditNone | XIMStatusNone};
+    XIMStyle chosen = 0;
+    for (XIMStyle want : preferred) {
+        for (unsigned short i = 0; i < styles->count_styles && !chosen; ++i) {
+            if (styles->supported_styles[i] == want) chosen = want;
+        }
+        if (chosen) break;
+    }
+    XFree(styles);
+    return chosen ? chosen : XIMPreeditNothing | XIMStatusNothing;
+}
+
+XPoint SpotOf(const std::optional<gfx::Rect>& caret) {
+    // The spot is where the baseline of the next character starts: the caret's foot.
+    XPoint p{0, 0};
+    if (caret) {
+        p.x = static_cast<short>(std::clamp(caret->left, -32768, 32767));
+        p.y = static_cast<short>(std::clamp(caret->bottom, -32768, 32767));
+    }
+    return p;
+}
+
+}  // namespace
+
+void X11Backend::Impl::OpenInputMethod() {
+    Utf8CtypeForInputMethod locale;
+    XIM im = nullptr;
+    if (XSetLocaleModifiers("")) im = XOpenIM(display, nullptr, nullptr, nullptr);
+    if (!im && XSetLocaleModifiers("@im=none")) im = XOpenIM(display, nullptr, nullptr, nullptr);
+    inputMethod = im;
+    if (!im) return;
+    inputStyle = ChooseStyle(im);
+    // A server that ends takes its input contexts with it: Xlib says so here, before any
+    // of them is used again.
+    XIMCallback destroyed{};
+    destroyed.client_data = reinterpret_cast<XPointer>(this);
+    destroyed.callback = [](XIM, XPointer self, XPointer) {
+        reinterpret_cast<Impl*>(self)->InputMethodGone();
+    };
+    XSetIMValues(im, XNDestroyCallback, &destroyed, nullptr);
+    if ((inputStyle & XIMPreeditPosition) && !imFontSet) {
+        char** missing = nullptr;
+        int missingCount = 0;
+        char* fallback = nullptr;
+        imFontSet = XCreateFontSet(display, "-*-*-medium-r-normal--*-*-*-*-*-*-*-*,*", &missing, &missingCount,
+                                   &fallback);
+        if (missing) XFreeStringList(missing);
+    }
+}
+
+void X11Backend::Impl::InputMethodGone() {
+    // The contexts died with their server: forget them without touching them, and go on
+    // with Xlib's own method, so keys keep typing.
+    inputMethod = nullptr;
+    for (auto& [handle, w] : windows) w.inputContext = nullptr;
+    inputMethodLost = true;
+}
+
+void X11Backend::Impl::ReopenInputMethodIfLost() {
+    if (!inputMethodLost) return;
+    inputMethodLost = false;
+    OpenInputMethod();
+    for (auto& [handle, w] : windows) {
+        if (w.xid) CreateInputContext(w);
+    }
+}
+
+void X11Backend::Impl::CreateInputContext(NativeWindow& w) {
+    if (!inputMethod || w.inputContext) return;
+    if (inputStyle & XIMPreeditPosition) {
+        XPoint spot = SpotOf(w.textSpot);
+        XVaNestedList preedit = imFontSet ? XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, imFontSet, nullptr)
+                                          : XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+        w.inputContext = XCreateIC(inputMethod, XNInputStyle, inputStyle, XNClientWindow, w.xid, XNFocusWindow, w.xid,
+                                   XNPreeditAttributes, preedit, nullptr);
+        XFree(preedit);
+        w.spotStyle = w.inputContext != nullptr;
+    }
+    if (!w.inputContext) {
+        w.inputContext = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                                   w.xid, XNFocusWindow, w.xid, nullptr);
+        w.spotStyle = false;
+    }
+    if (w.inputContext) {
+        long filter = 0;
+        XGetICValues(w.inputContext, XNFilterEvents, &filter, nullptr);
+        XSelectInput(display, w.xid, kWindowEvents | filter);
+    }
+}
+
+void X11Backend::Impl::ApplyTextSpot(NativeWindow& w, bool caretGone) {
+    if (!w.inputContext) return;
+    if (caretGone) {
+        // The edit lost the focus: what was being composed for it is dropped, not typed
+        // into whatever gets the keys next.
+        if (char* pending = Xutf8ResetIC(w.inputContext)) XFree(pending);
+        return;
+    }
+    if (!w.spotStyle || !w.textSpot) return;
+    XPoint spot = SpotOf(w.textSpot);
+    XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+    XSetICValues(w.inputContext, XNPreeditAttributes, preedit, nullptr);
+    XFree(preedit);
+}
+
+void X11Backend::SetTextInputSpot(win::Window window, std::optional<gfx::Rect> caret) {
+    Impl& s = *impl_;
+    std::lock_guard lock(s.mutex);
+    auto it = s.windows.find(window);
+    if (it == s.windows.end()) return;
+    NativeWindow& w = it->second;
+    if (w.textSpot == caret) return;
+    const bool gone = w.textSpot && !caret;
+    w.textSpot = caret;
+    s.ApplyTextSpot(w, gone);
+    s.AfterRequests();
+}
+
+std::optional<gfx::Point> X11Backend::InputMethodSpot(win::Window window) const {
+    const Impl& s = *impl_;
+    std::lock_guard lock(s.mutex);
+    auto it = s.windows.find(window);
+    if (it == s.windows.end() || !it->second.inputContext || !it->second.spotStyle) return std::nullopt;
+    XPoint* spot = nullptr;
+    XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
+    const char* failed = XGetICValues(it->second.inputContext, XNPreeditAttributes, preedit, nullptr);
+    XFree(preedit);
+    if (failed || !spot) return std::nullopt;
+    const gfx::Point p{spot->x, spot->y};
+    XFree(spot);
+    return p;
+}
+
+bool X11Backend::InputMethodServerConnected() const {
+    const Impl& s = *impl_;
+    std::lock_guard lock(s.mutex);
+    return s.inputMethod && (s.inputStyle & XIMPreeditPosition);
+}
+
+}  // namespace vexlo::x11
