@@ -55,6 +55,15 @@ gfx::Bitmap SystemState::LayeredFrameWithChildren(const WindowData& root) const 
     return frame;
 }
 
+void SystemState::InvalidateVisibleDescendants(WindowData& d) {
+    for (Window c : d.children) {
+        WindowData* child = Find(c);
+        if (!child || !(child->style & WS_VISIBLE)) continue;
+        InvalidateLocked(*child, nullptr, true);
+        InvalidateVisibleDescendants(*child);
+    }
+}
+
 void SystemState::PresentLayeredRootOf(const WindowData& d) {
     if (WindowData* root = LayeredRootOf(d)) PresentLayered(*root);
 }

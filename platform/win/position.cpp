@@ -205,6 +205,9 @@ bool SystemState::SetWindowPosLocked(Lock& lock, Window window, Window after, in
             if (!exposed.IsEmpty()) InvalidateLocked(*d, &exposed, true);
         }
     }
+    // Children invalidated while the window was hidden were passed over: a window that
+    // appears has all of its visible children painted.
+    if (showing && !(pos.flags & SWP_NOREDRAW)) InvalidateVisibleDescendants(*d);
     if (topLevelWindow) {
         SyncNative(*d);
         Restack();

@@ -37,3 +37,11 @@ function pager_window_fill_btn_BtnClick(btn) {
     FindPlugin("pager_window", "big_pager").SelectPage(2);
     FindPlugin("pager_window", "small_pager").NextPage(true);
 }
+
+// Hiding the panel hides the real child window its held-window control holds.
+function hosted_window_held_toggle_btn_BtnClick(btn) {
+    var panel = FindPlugin("hosted_window", "held_panel");
+    var show = !panel.IsVisible();
+    panel.SetVisible(show);
+    btn.SetText(show ? "Hide the panel" : "Show the panel");
+}

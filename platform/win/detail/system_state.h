@@ -252,6 +252,7 @@ public:
     void ComposeChildren(const WindowData& parent, gfx::Point rootOrigin, gfx::Rect clip, gfx::Bitmap& frame) const;
     gfx::Bitmap LayeredFrameWithChildren(const WindowData& root) const;
     void PresentLayeredRootOf(const WindowData& d);
+    void InvalidateVisibleDescendants(WindowData& d);
     void PresentSurface(WindowData& d);
     std::string FrameNameOf(const WindowData& d) const;
     void SetCursorLocked(Cursor cursor);
