@@ -18,7 +18,7 @@ libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
 libpng-dev libgif-dev libjpeg-dev
 duktape-dev
 libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev
-xvfb x11-utils xdotool trayer
+xvfb x11-utils xdotool trayer xterm
 hyperfine time
 "
 # The skin fuzz target (tools/fuzz-skin.sh) builds with clang and its fuzzing runtime;

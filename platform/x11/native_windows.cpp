@@ -175,10 +175,12 @@ void X11Backend::Impl::EnsureXWindow(NativeWindow& w) {
     }
     ApplyTitle(w);
     ApplyHints(w, true);
+    PutChildrenIn(w);
 }
 
 void X11Backend::Impl::DestroyXWindow(NativeWindow& w) {
     if (!w.xid) return;
+    TakeChildrenOut(w);
     if (w.inputContext) XDestroyIC(w.inputContext);
     XDestroyWindow(display, w.xid);
     if (w.content) XFreePixmap(display, w.content);
