@@ -264,6 +264,16 @@ void HeadlessBackend::DeliverDueInput() {
     for (const auto& e : due) sink->QueueInput(e);
 }
 
+void HeadlessBackend::SetPopupGrab(const std::vector<win::Window>& chain) {
+    std::lock_guard lock(mutex_);
+    popupGrab_ = chain;
+}
+
+std::vector<win::Window> HeadlessBackend::PopupGrab() const {
+    std::lock_guard lock(mutex_);
+    return popupGrab_;
+}
+
 void HeadlessBackend::SetCursorShape(const win::CursorImage& cursor) {
     std::lock_guard lock(mutex_);
     cursorShapes_.push_back(cursor.standardId);

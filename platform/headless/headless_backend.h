@@ -73,6 +73,7 @@ public:
     void WaitForEvents(std::optional<int64_t> deadlineMs) override;
     void Wake() override;
     void Sleep(uint32_t ms) override;
+    void SetPopupGrab(const std::vector<win::Window>& chain) override;
     void SetCursorShape(const win::CursorImage& cursor) override;
     void WarpCursor(gfx::Point screenPoint) override;
     std::optional<std::u16string> GetClipboardText() override;
@@ -101,6 +102,8 @@ public:
     std::vector<uint32_t> CursorShapes() const;
     std::vector<win::TrayIconState> TrayIcons() const;  // icon pointers are cleared
     gfx::Point WarpedCursor() const;
+    // The pop-up chain that holds the screen's input now (empty: none).
+    std::vector<win::Window> PopupGrab() const;
 
 private:
     struct TrayRecord {
@@ -125,6 +128,7 @@ private:
     std::vector<win::Window> stack_;
     std::vector<uint32_t> cursorShapes_;
     gfx::Point warpedCursor_;
+    std::vector<win::Window> popupGrab_;
     std::optional<std::u16string> clipboard_;
     std::vector<TrayRecord> tray_;
 };

@@ -24,6 +24,8 @@ void SystemState::ActivateLocked(Lock& lock, Window window, uint32_t how) {
     const Window old = active;
     if (old == window) return;
     active = window;
+    // A running pop-up loop ends on this; its wait may have nothing else to return for.
+    for (const PopupGrab* grab : popupGrabs) PostToThread(grab->thread, Window{}, WM_NULL, 0, 0);
     // The display follows the activation (keyboard focus, the active window's hints).
     if (WindowData* od = Find(old)) SyncNative(*od);
     if (WindowData* nd = Find(window)) SyncNative(*nd);

@@ -171,6 +171,11 @@ public:
     // on; nothing is delivered meanwhile).
     virtual void Sleep(uint32_t ms) = 0;
 
+    // While a pop-up loop runs: the top-level windows of its chain, which get every press
+    // and key on the screen (a real display grabs the pointer and the keyboard for them as
+    // soon as one is shown). An empty chain lets the input go.
+    virtual void SetPopupGrab(const std::vector<Window>& chain) { (void)chain; }
+
     // The image pointer is valid during the call only: copy what is kept.
     virtual void SetCursorShape(const CursorImage& cursor) = 0;
     virtual void WarpCursor(gfx::Point screenPoint) = 0;

@@ -244,6 +244,20 @@ bool SystemState::ConvertInput(Lock& lock, ThreadQueue& q) {
     if (moveSize.active && HandleMoveSizeInput(lock, in)) return true;
 
     const gfx::Point pt = in.cursor;
+    if (e.type == Type::ButtonDown || e.type == Type::ButtonUp) {
+        // A press that closes a pop-up belongs to the pop-up loop, not to what lies beneath
+        // it; nor does the release that follows.
+        bool& swallow = swallowRelease[static_cast<size_t>(ButtonIndex(e.button))];
+        if (e.type == Type::ButtonUp && swallow) {
+            swallow = false;
+            return true;
+        }
+        if (e.type == Type::ButtonDown && PressEndsPopupLoop(pt)) {
+            swallow = true;
+            PostToThread(q.thread, Window{}, WM_NULL, 0, 0);  // the loop's wait returns to see it
+            return true;
+        }
+    }
     if (e.type == Type::Wheel || e.type == Type::HorizontalWheel) {
         const Window target = focus ? focus : active;
         if (!target) return true;

@@ -70,6 +70,9 @@ inline constexpr uint32_t WM_COMMAND = 0x0111;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_TIMER = 0x0113;
 inline constexpr uint32_t WM_ENTERIDLE = 0x0121;
+// WM_ENTERIDLE's wParam: what kind of modal loop is waiting.
+inline constexpr uint32_t MSGF_DIALOGBOX = 0;
+inline constexpr uint32_t MSGF_MENU = 2;
 inline constexpr uint32_t WM_MOUSEFIRST = 0x0200;
 inline constexpr uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr uint32_t WM_LBUTTONDOWN = 0x0201;

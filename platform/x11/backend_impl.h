@@ -181,6 +181,8 @@ struct X11Backend::Impl {
     static bool Unmanaged(const win::NativeWindowState& s);
     static bool MenuLike(const win::NativeWindowState& s);
     ::Window pointerGrab = 0;  // the open menu that holds the pointer
+    ::Window keyboardGrab = 0;  // the running pop-up loop's window that holds the keyboard
+    std::vector<win::Window> popupChain;  // the running pop-up loop's windows (SetPopupGrab)
     void UpdatePointerGrab();
     void EnsureXWindow(NativeWindow& w);
     void DestroyXWindow(NativeWindow& w);

@@ -94,25 +94,59 @@ void X11Backend::Impl::UpdatePointerGrab() {
     // While a menu is open every click comes to us, also one on the desktop or on another
     // program, where no window manager may be there to tell us: the window system sees a
     // press outside its windows and takes the foreground away, which closes the menu.
+    // While a pop-up loop runs, its chain holds the pointer and the keyboard, so that the
+    // loop sees the press outside (and keys) whatever lies beneath.
     ::Window wanted = 0;
+    bool loopChain = false;
     for (win::Window h : stack) {
         auto it = windows.find(h);
-        if (it != windows.end() && it->second.xid && it->second.viewable && MenuLike(it->second.state)) {
+        if (it == windows.end() || !it->second.xid || !it->second.viewable) continue;
+        if (std::find(popupChain.begin(), popupChain.end(), h) != popupChain.end()) {
             wanted = it->second.xid;
+            loopChain = true;
             break;
         }
     }
-    if (wanted == pointerGrab) return;
-    if (pointerGrab) XUngrabPointer(display, CurrentTime);
-    pointerGrab = 0;
-    if (!wanted) return;
-    // Another client holding the pointer (a button still down) makes this fail; it is
-    // tried again after the next events.
-    const int result = XGrabPointer(display, wanted, True,
-                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                                        LeaveWindowMask,
-                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-    if (result == GrabSuccess) pointerGrab = wanted;
+    if (!wanted) {
+        for (win::Window h : stack) {
+            auto it = windows.find(h);
+            if (it != windows.end() && it->second.xid && it->second.viewable && MenuLike(it->second.state)) {
+                wanted = it->second.xid;
+                break;
+            }
+        }
+    }
+    if (wanted != pointerGrab) {
+        if (pointerGrab) XUngrabPointer(display, CurrentTime);
+        pointerGrab = 0;
+        // Another client holding the pointer (a button still down) makes this fail; it is
+        // tried again after the next events.
+        if (wanted && XGrabPointer(display, wanted, True,
+                                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                                       LeaveWindowMask,
+                                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess) {
+            pointerGrab = wanted;
+        }
+    }
+    // Keys keep going to the focused window of ours (owner events); only other clients
+    // lose them.
+    const ::Window wantedKeyboard = loopChain ? wanted : 0;
+    if (wantedKeyboard != keyboardGrab) {
+        if (keyboardGrab) XUngrabKeyboard(display, CurrentTime);
+        keyboardGrab = 0;
+        if (wantedKeyboard &&
+            XGrabKeyboard(display, wantedKeyboard, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess) {
+            keyboardGrab = wantedKeyboard;
+        }
+    }
+}
+
+void X11Backend::SetPopupGrab(const std::vector<win::Window>& chain) {
+    Impl& s = *impl_;
+    std::lock_guard lock(s.mutex);
+    s.popupChain = chain;
+    s.UpdatePointerGrab();
+    s.AfterRequests();
 }
 
 GC X11Backend::Impl::GcForDepth(int targetDepth, Drawable sample) {
@@ -187,6 +221,7 @@ void X11Backend::Impl::DestroyXWindow(NativeWindow& w) {
     if (w.colormap) XFreeColormap(display, w.colormap);
     byXid.erase(w.xid);
     if (pointerGrab == w.xid) pointerGrab = 0;  // the server let it go with the window
+    if (keyboardGrab == w.xid) keyboardGrab = 0;
     std::erase(appliedStack, w.xid);
     if (appliedFront == w.xid) appliedFront = 0;
     w.xid = 0;

@@ -39,6 +39,7 @@ public:
     void WaitForEvents(std::optional<int64_t> deadlineMs) override;
     void Wake() override;
     void Sleep(uint32_t ms) override;
+    void SetPopupGrab(const std::vector<win::Window>& chain) override;
     void SetCursorShape(const win::CursorImage& cursor) override;
     void WarpCursor(gfx::Point screenPoint) override;
     std::optional<std::u16string> GetClipboardText() override;

@@ -46,7 +46,10 @@ void PaintCollected(const duRedrawLayer& layer, const gfx::Rect& area, gfx::Draw
     }
 }
 
+// `p` is an entry of a z-order list, so its memory is there: its own rectangle is the
+// cheap test that rules out most controls before the liveness and ancestor walks.
 bool TakesPart(duPlugin* p, const gfx::Rect& area) {
+    if (!p || !p->rectField().Intersects(area)) return false;
     if (!IsPluginValid(p) || !IsPluginShown(p)) return false;
     gfx::Rect visible;
     GetVisibleRect(p, &visible);

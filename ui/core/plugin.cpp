@@ -9,12 +9,17 @@
 #include "ui/core/state.h"
 #include "ui/core/window_manager.h"
 #include "ui/core/window_record.h"
+#include "ui/core/zorder_list.h"
 
 namespace vexlo::ui {
 
 duPlugin::duPlugin() : serial_(NextPluginSerial()) {}
 
-duPlugin::~duPlugin() { RemoveLivePlugin(this); }
+duPlugin::~duPlugin() {
+    // A control freed while still listed must not stay behind as a dangling entry.
+    if (zorderSlot_.list) RemoveFromLayer(this, zorderSlot_.list);
+    RemoveLivePlugin(this);
+}
 
 bool duPlugin::TypeIs(std::u16string_view lowerName) const { return EqualsNoCase(type_.view(), lowerName); }
 

@@ -7,6 +7,7 @@
 //
 // Mouse coordinates handed to the operations are client coordinates of the host window
 // (not relative to the control), except OnMouseWheel's, which are screen coordinates.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,16 @@
 #include "ui/core/wide_text.h"
 
 namespace vexlo::ui {
+
+class duZorderList;
+
+// Where a control sits in its window's z-order list: the list, the z-order of the layer
+// it was put in, and its index there. Lets it leave the list without a search.
+struct ZorderSlot {
+    duZorderList* list = nullptr;
+    int32_t layer = 0;
+    size_t index = 0;
+};
 
 class duPlugin : public duObject {
 public:
@@ -170,6 +181,11 @@ public:
     uint64_t serial() const { return serial_; }
     // The raw state field, without GetState's derivation.
     uint32_t stateField() const { return state_; }
+    // The laid-out rectangle without a virtual call: for walks over every control.
+    const gfx::Rect& rectField() const { return rect_; }
+    // Where the control sits in its window's z-order list (kept by that list alone).
+    ZorderSlot& zorderSlot() { return zorderSlot_; }
+    const ZorderSlot& zorderSlot() const { return zorderSlot_; }
 
 private:
     template <size_t N>
@@ -206,6 +222,7 @@ private:
     std::unique_ptr<gfx::Bitmap> cacheBitmap_;
     int32_t tabOrder_ = 0;
     uint64_t serial_;
+    ZorderSlot zorderSlot_;
 };
 
 // The state a control with state field `state`, disable and focus flags reports.

@@ -375,8 +375,8 @@ int DeletePlugin(duPlugin* plugin) {
             if (!ref.alive()) continue;
         }
         RemoveFromLayer(c, record->zorder.get());
-        std::erase_if(record->names, [c](const auto& entry) { return entry.second == c; });
-        std::erase_if(record->hooks, [c](const PluginRef& h) { return h.Is(c); });
+        UnregisterPluginName(*record, *c);
+        if (!record->hooks.empty()) std::erase_if(record->hooks, [c](const PluginRef& h) { return h.Is(c); });
         RemoveLivePlugin(c);
         DeferDestruction(&DeletePluginLater, c);
     }

@@ -44,16 +44,18 @@ duPlugin* ActiveCapture(WindowRecord& r) {
     return c && GetCapture() == r.hostWindow ? c : nullptr;
 }
 
+// Walks the layers in place, front to back. The control's own rectangle is the cheap
+// test that rules out nearly every control; the liveness, visibility and ancestor checks
+// run only for the few under the point. Every listed entry is a control still in memory
+// (a freed control leaves the list), so reading its rectangle first is safe.
 duPlugin* HitTestControls(WindowRecord& r, int x, int y) {
     if (!r.zorder) return nullptr;
-    for (duPlugin* p : r.zorder->FrontToBack()) {
-        if (!IsPluginShown(p)) continue;  // checks liveness before reading the entry
-        gfx::Rect rect, visible;
-        p->GetRect(&rect);
+    return r.zorder->FindFrontToBack([x, y](duPlugin* p) {
+        if (!p->rectField().Contains(x, y) || !IsPluginShown(p)) return false;
+        gfx::Rect visible;
         GetVisibleRect(p, &visible);
-        if (rect.Contains(x, y) && visible.Contains(x, y)) return p;
-    }
-    return nullptr;
+        return visible.Contains(x, y);
+    });
 }
 
 void TakeSystemFocus(Window host) {

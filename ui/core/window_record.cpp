@@ -1,5 +1,7 @@
 #include "ui/core/window_record.h"
 
+#include <unordered_set>
+
 #include "platform/win/window_api.h"
 #include "ui/core/debug_print.h"
 #include "ui/core/notification.h"
@@ -29,8 +31,16 @@ bool RegisterPluginName(WindowRecord& record, duPlugin& plugin) {
         DebugPrint(u"error: [%s] is repeated\n", name);
         return false;
     }
-    record.names.emplace(std::move(name), &plugin);
+    auto entry = record.names.emplace(std::move(name), &plugin).first;
+    record.nameEntries[&plugin] = entry;
     return true;
+}
+
+void UnregisterPluginName(WindowRecord& record, const duPlugin& plugin) {
+    auto it = record.nameEntries.find(&plugin);
+    if (it == record.nameEntries.end()) return;
+    if (it->second->second == &plugin) record.names.erase(it->second);
+    record.nameEntries.erase(it);
 }
 
 namespace {
@@ -182,14 +192,16 @@ void DestroyWindowRecord(WindowRecord* record) {
     std::vector<duPlugin*> controls;
     if (record->zorder) {
         controls = SubtreeBreadthFirst(record->zorder->root());
+        const std::unordered_set<const duPlugin*> inTree(controls.begin(), controls.end());
         for (duPlugin* p : record->zorder->FrontToBack()) {
-            if (std::find(controls.begin(), controls.end(), p) == controls.end()) controls.push_back(p);
+            if (!inTree.count(p)) controls.push_back(p);
         }
     }
     record->zorder.reset();
     record->timers.clear();
     record->hooks.clear();
     record->names.clear();
+    record->nameEntries.clear();
     record->focus.reset();
     record->hover.reset();
     record->capture.reset();

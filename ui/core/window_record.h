@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
@@ -48,7 +49,11 @@ struct WindowRecord {
     std::map<uint32_t, PluginRef> timers;
     std::vector<PluginRef> hooks;
     // Control names, compared exactly; the first control registered under a name keeps it.
-    std::map<std::u16string, duPlugin*, std::less<>> names;
+    using NameTable = std::map<std::u16string, duPlugin*, std::less<>>;
+    NameTable names;
+    // Each named control's entry, so a deleted control's name goes without a search (its
+    // name may have changed since it was registered).
+    std::unordered_map<const duPlugin*, NameTable::iterator> nameEntries;
     bool moving = false;
 
     // Whether a control asked for the caret to show (ShowCaret not undone by HideCaret):
@@ -88,6 +93,8 @@ WindowRecord* GetWindowRecord(win::Window host);
 // "error: [%s] is repeated\n" goes to the debug output (unnamed controls all share the
 // empty name). Returns whether the name was entered.
 bool RegisterPluginName(WindowRecord& record, duPlugin& plugin);
+// Takes the control's entry out of the name table, if it has one.
+void UnregisterPluginName(WindowRecord& record, const duPlugin& plugin);
 
 // Takes the record apart on the window's final destroy message: cached images, tooltip,
 // every control of the window, the property. The record's memory is freed once no

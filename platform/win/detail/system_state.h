@@ -177,6 +177,13 @@ struct TrayEntry {
     uint32_t order = 0;
 };
 
+// What input conversion knows of one running pop-up loop (popup_loop.h).
+struct PopupGrab {
+    std::vector<Window> chain;
+    uint32_t thread = 0;  // where the loop runs
+    bool pressedOutside = false;
+};
+
 class SystemState : public InputSink {
 public:
     SystemState(WindowSystem& owner, std::unique_ptr<DisplayBackend> backend, WindowSystemOptions options);
@@ -314,6 +321,15 @@ public:
     std::map<uint32_t, Icon> iconResources;
 
     std::vector<MessageObserver*> observers;
+
+    // Running pop-up loops, innermost last: input conversion ends the innermost one on a
+    // press outside its chain and swallows that press and its release.
+    std::vector<PopupGrab*> popupGrabs;
+    std::array<bool, 3> swallowRelease{};  // left, right, middle
+    // Tells the backend which windows hold the screen's input now (lock held).
+    void ApplyPopupGrab();
+    // True when the press was outside the innermost running pop-up loop's chain (lock held).
+    bool PressEndsPopupLoop(gfx::Point screen);
 
 };
 
