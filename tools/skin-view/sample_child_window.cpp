@@ -1,6 +1,7 @@
 #include "tools/skin-view/sample_child_window.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/gfx/draw_context.h"
 #include "platform/win/messages.h"
@@ -75,8 +76,9 @@ void SampleChildren::HoldIn(win::Window host) {
     if (!record || !record->root()) return;
     const std::vector<ui::duPlugin*> controls = ui::SubtreeBreadthFirst(record->root());
     for (ui::duPlugin* control : controls) {
+        // Only plain held-window controls: derived ones (the movie control) make their own.
         auto* held = dynamic_cast<ui::duHwndObj*>(control);
-        if (!held || held->GetWindow()) continue;
+        if (!held || std::u16string_view(held->GetTypeName()) != u"duHwndObj" || held->GetWindow()) continue;
         auto sample = std::make_unique<SampleChildWindow>();
         if (!sample->Create(host, u"sample", win::WS_CHILD | win::WS_CLIPSIBLINGS, 0, 0, 0, 0, 0, 0)) continue;
         held->Attach(sample->GetHandle());

@@ -38,8 +38,8 @@ private:
 // the remote views' surfaces set to the map.
 class SampleChildren {
 public:
-    // Gives every "hwndobj" of the host's skin window that holds no window a sample child
-    // window, and every remote view the map's size.
+    // Gives every plain "hwndobj" (not a derived control) of the host's skin window that
+    // holds no window a sample child window, and every remote view the map's size.
     void HoldIn(win::Window host);
     // A remote view reported its offsets (code 52): its map follows.
     void OnRemoteOffsets(ui::duPlugin* remoteView, int32_t x, int32_t y);
