@@ -38,6 +38,117 @@ function pager_window_fill_btn_BtnClick(btn) {
     FindPlugin("pager_window", "small_pager").NextPage(true);
 }
 
+// A report view is filled by its host or a script: five columns and 300 rows of a made-up
+// folder listing; pressing again starts over.
+function report_window_fill_rows_btn_BtnClick(btn) {
+    var view = FindPlugin("report_window", "files_report");
+    while (view.GetRowCount() > 0) view.DeleteRow(0);
+    while (view.GetColumnCount() > 0) view.DeleteColumn(0);
+    view.InsertColumn(-1, 150, "Name");
+    view.InsertColumn(-1, 80, "Size");
+    view.InsertColumn(-1, 90, "Type");
+    view.InsertColumn(-1, 130, "Modified");
+    view.InsertColumn(-1, 70, "Ratio");
+    var types = ["Text", "Picture", "Archive", "Program"];
+    var endings = [".txt", ".png", ".zip", ".exe"];
+    for (var i = 0; i < 300; i++) {
+        var row = view.InsertRow(-1, 22);
+        var number = ("00" + (i + 1)).slice(-3);
+        view.SetCellText(row, 0, "file_" + number + endings[i % 4]);
+        view.SetCellText(row, 1, ((i * 37) % 900 + 12) + " KB");
+        view.SetCellText(row, 2, types[i % 4]);
+        view.SetCellText(row, 3, "2026-11-" + ("0" + (i % 28 + 1)).slice(-2) + " 10:" + ("0" + (i % 60)).slice(-2));
+        view.SetCellText(row, 4, ((i * 13) % 90 + 5) + " %");
+    }
+    view.UpdateScrollBars();
+    FindPlugin("report_window", "rows_label").SetText(view.GetRowCount() + " rows in " + view.GetColumnCount() + " columns");
+}
+
+// The data views are filled through their operations: a tree of folders three levels deep,
+// a header over rows cloned from file_row, and a tree list of tasks with checks. Handles
+// of the reserved items read as negative numbers here: insert last is 0xFFFF0002 | 0.
+var INSERT_LAST = 0xFFFF0002 | 0;
+
+function fillTree(tree) {
+    tree.DeleteAllItems();
+    var root = tree.GetRootItem();
+    var docs = tree.InsertItem("Documents", "icon_folder", root, INSERT_LAST);
+    var reports = tree.InsertItem("Reports", "icon_folder", docs, INSERT_LAST);
+    tree.InsertItem("2025 summary.pdf", "icon_page", reports, INSERT_LAST);
+    tree.InsertItem("Budget.xlsx", "icon_page", reports, INSERT_LAST);
+    tree.InsertItem("Letters", "icon_folder", docs, INSERT_LAST);
+    tree.InsertItem("notes.txt", "icon_page", docs, INSERT_LAST);
+    var pictures = tree.InsertItem("Pictures", "icon_folder", root, INSERT_LAST);
+    var trips = tree.InsertItem("Trips", "icon_folder", pictures, INSERT_LAST);
+    tree.InsertItem("Alps.jpg", "icon_page", trips, INSERT_LAST);
+    tree.Expand(trips, false);
+    tree.InsertItem("Music", "icon_folder", root, INSERT_LAST);
+    tree.InsertItem("readme.md", "icon_page", root, INSERT_LAST);
+    tree.Redraw();
+}
+
+function fillList(window) {
+    var header = FindPlugin(window, "file_header");
+    var list = FindPlugin(window, "file_list");
+    if (header.GetColumnCount() == 0) {
+        header.InsertColumn(-1, "Name", false, 160, "icon_page");
+        header.InsertColumn(-1, "Size", false, 80, "");
+    }
+    while (list.GetRowCount() > 0) list.DeleteRow(0);
+    var files = [["archive.zip", "4.2 MB"], ["photo.png", "812 KB"], ["setup.exe", "12.8 MB"],
+                 ["notes.txt", "2 KB"], ["backup.7z", "96.0 MB"], ["song.mp3", "5.1 MB"]];
+    for (var i = 0; i < files.length; ++i) {
+        var row = list.InsertRow(-1, "file_row");
+        row.GetFirstChild().SetText(files[i][0]);
+        row.GetFirstChild().GetNextSibling().SetText(files[i][1]);
+    }
+    list.SelectRow(1);
+    list.SyncColumnWidths();
+    header.Redraw();
+    list.Redraw();
+}
+
+// A task row: the item control holds the name cell; the due date is the row's second cell.
+function setTaskRow(row, task) {
+    var item = row.GetFirstChild();
+    item.GetFirstChild().SetText(task[0]);
+    item.GetNextSibling().SetText(task[1]);
+}
+
+function fillTreeList(window) {
+    var header = FindPlugin(window, "task_header");
+    var list = FindPlugin(window, "task_list");
+    if (header.GetColumnCount() == 0) {
+        header.InsertColumn(-1, "Task", false, 160, "");
+        header.InsertColumn(-1, "Due", false, 80, "");
+    }
+    list.DeleteItem(list.GetRootItem());
+    var signing = 0;
+    var tasks = [["Release 2.2", "Fri", [["Sign installer", "Thu"], ["Write notes", "Fri"]]],
+                 ["Clean up", "Mon", [["Old builds", "Mon"]]]];
+    for (var i = 0; i < tasks.length; ++i) {
+        var parent = list.InsertItem(list.GetRootItem(), INSERT_LAST, "task_row");
+        setTaskRow(list.GetItemRow(parent), tasks[i]);
+        var children = tasks[i][2];
+        for (var j = 0; j < children.length; ++j) {
+            var item = list.InsertItem(parent, INSERT_LAST, "task_row");
+            setTaskRow(list.GetItemRow(item), children[j]);
+            if (i == 0 && j == 0) signing = item;
+        }
+    }
+    // One child of two checked: its parent and the header show the mixed state.
+    list.SetCheck(signing, true, false);
+    list.SyncColumnWidths();
+    header.Redraw();
+    list.Redraw();
+}
+
+function dataviews_window_fill_views_btn_BtnClick(btn) {
+    fillTree(FindPlugin("dataviews_window", "folder_tree"));
+    fillList("dataviews_window");
+    fillTreeList("dataviews_window");
+}
+
 // Hiding the panel hides the real child window its held-window control holds.
 function hosted_window_held_toggle_btn_BtnClick(btn) {
     var panel = FindPlugin("hosted_window", "held_panel");

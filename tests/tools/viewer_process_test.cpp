@@ -89,7 +89,8 @@ TEST(SkinViewProcess, ScriptedClicksPrintTheirNotificationsInOrderAndFramesNameT
     const std::vector<std::string> files = FrameFiles(frames.path());
     for (const char* window : {"buttons_window", "checkboxes_window", "radios_window", "tabs_window",
                                "statics_window", "links_window", "layouts_window", "grids_window", "texts_window",
-                               "scroll_window", "values_window", "edits_window", "pager_window"}) {
+                               "scroll_window", "values_window", "edits_window", "pager_window", "report_window",
+                               "dataviews_window"}) {
         EXPECT_TRUE(std::any_of(files.begin(), files.end(), [&](const std::string& f) {
             return f.find(std::string("-") + window + "-") != std::string::npos;
         })) << window;

@@ -16,10 +16,15 @@
 #include "platform/win/window_api.h"
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
+#include "ui/controls/header_ctrl.h"
+#include "ui/controls/list_ctrl.h"
 #include "ui/controls/outlook_bar.h"
 #include "ui/controls/hwnd_obj.h"
 #include "ui/controls/register_all.h"
 #include "ui/controls/remote_ctrl.h"
+#include "ui/controls/report_view.h"
+#include "ui/controls/tree_ctrl.h"
+#include "ui/controls/tree_list.h"
 #include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
 #include "ui/core/plugin_functions.h"
@@ -80,7 +85,8 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "tabs_window",    "statics_window",    "links_window",
                                               "layouts_window", "grids_window",      "texts_window",
                                               "scroll_window",  "values_window", "edits_window",
-                                              "pager_window", "hosted_window"};
+                                              "pager_window",   "report_window", "dataviews_window",
+                                              "hosted_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -101,12 +107,15 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 14u);
+    ASSERT_EQ(hosts.size(), 16u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
     harness_.Advance(1000);              // not a double-click
     harness_.Click(hosts[1], 34, 133);   // and checks again
+    // Once the screen's rows are full the viewer stacks the last windows over the first:
+    // the tabs window is raised so the click reaches it.
+    win::BringWindowToTop(hosts[3]);
     harness_.Click(hosts[3], 144, 101);  // the Advanced tab
     std::vector<std::string> wanted;
     for (const std::string& line : out_) {
@@ -177,6 +186,49 @@ TEST_F(ViewerTest, GalleryTextFieldWithTheFocusAndASelectionMatchesItsGoldenFram
     const gfx::Bitmap frame = LastFrameOf(edits);
     auto result = gfx::CompareWithGolden(frame, "tools/golden/edits_window_selected.png", 2);
     EXPECT_TRUE(result.matched) << result.message;
+}
+
+// The gallery's script fills the data views through their script interfaces: a tree of
+// folders three levels deep with one folder closed, a header over six cloned rows with the
+// second selected, and a tree list whose one checked child leaves its parent and the
+// header's box mixed. A click on the tree's expand box then opens the closed folder.
+TEST_F(ViewerTest, GalleryDataViewsFilledByItsScriptMatchTheirGoldenFrame) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    options.windows = {u"dataviews_window"};
+    StartViewer(options);
+    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
+    const win::Window views = viewer_->HostWindows()[0];
+    harness_.Click(views, 124, 407);  // fill_views_btn
+    harness_.MoveTo(1900, 1070);
+    auto* tree = dynamic_cast<ui::duTreeCtrl*>(ui::FindPlugin(views, u"folder_tree"));
+    auto* files = dynamic_cast<ui::duListCtrl*>(ui::FindPlugin(views, u"file_list"));
+    auto* tasks = dynamic_cast<ui::duTreeListCtrl*>(ui::FindPlugin(views, u"task_list"));
+    auto* taskHeader = dynamic_cast<ui::duHeaderCtrl*>(ui::FindPlugin(views, u"task_header"));
+    ASSERT_TRUE(tree && files && tasks && taskHeader);
+    EXPECT_EQ(tree->GetItemCount(), 11);
+    EXPECT_EQ(tree->visibleRowCount(), 10);
+    EXPECT_EQ(files->GetRowCount(), 6);
+    EXPECT_EQ(files->GetSelectedRowIndex(), 1);
+    EXPECT_EQ(tasks->GetRowCount(), 5);
+    EXPECT_EQ(taskHeader->GetCheckState(), ui::kMixed);
+    const gfx::Bitmap frame = LastFrameOf(views);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/dataviews_window_filled.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+
+    // "Trips", the eighth row of 22 pixels from the tree's top at 110, on level 2: its
+    // expand box is the 14 pixels after one indentation.
+    out_.clear();
+    harness_.MoveTo(views, 24 + 14 + 7, 110 + 7 * 22 + 11);
+    harness_.Click(views, 24 + 14 + 7, 110 + 7 * 22 + 11);
+    EXPECT_EQ(tree->visibleRowCount(), 11);
+    EXPECT_NE(std::find(out_.begin(), out_.end(),
+                        "notify dataviews_window folder_tree 40 " + std::to_string(static_cast<int32_t>(tree->GetSelectedItem())) + " 3"),
+              out_.end());
 }
 
 // The hosted windows: the viewer's sample child windows paint inside the layered skin
@@ -262,6 +314,60 @@ TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
     }
 }
 
+// The gallery's script fills the report view with 300 rows; clicks select a row, Shift
+// extends the selection to a later row, Ctrl adds one more, and the mouse rests on another.
+TEST_F(ViewerTest, GalleryReportViewFilledAndSelectedMatchesItsGoldenFrame) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    win::Window report;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-report_window-") != std::string::npos) report = host;
+    }
+    ASSERT_TRUE(win::IsWindow(report));
+    win::BringWindowToTop(report);
+    harness_.Click(report, 94, 313);  // fill_rows_btn
+    auto* view = dynamic_cast<ui::duReportView*>(ui::FindPlugin(report, u"files_report"));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->GetRowCount(), 300);
+    ASSERT_EQ(view->GetColumnCount(), 5);
+    // Rows are 22 high under a 26-pixel header at y 110: row k's middle is at 147 + 22 k.
+    const auto clickRow = [&](int k, std::initializer_list<uint32_t> held) {
+        for (uint32_t key : held) harness_.KeyDown(key);
+        harness_.MoveTo(report, 200, 147 + 22 * k);
+        harness_.Click(report, 200, 147 + 22 * k);
+        for (uint32_t key : held) harness_.KeyUp(key);
+        harness_.Advance(1000);
+    };
+    clickRow(1, {});
+    clickRow(3, {win::VK_SHIFT});
+    clickRow(5, {win::VK_CONTROL});
+    // Widen the first column by dragging its edge (x 24 + 150) in the header.
+    const gfx::Point edge = harness_.ToScreen(report, 174, 120);
+    harness_.MoveTo(report, 174, 120);
+    harness_.Press(edge.x, edge.y);
+    harness_.MoveTo(report, 194, 120);
+    harness_.Release(edge.x + 20, edge.y);
+    EXPECT_EQ(view->GetColumnWidth(0), 170);
+    harness_.MoveTo(report, 300, 147 + 22 * 4);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(view->IsRowSelected(k), (k >= 1 && k <= 3) || k == 5) << k;
+    EXPECT_EQ(view->hotRow(), 4);
+    const gfx::Bitmap frame = LastFrameOf(report);
+    auto result = gfx::CompareWithGolden(frame, "tools/golden/report_window_filled.png", 2);
+    EXPECT_TRUE(result.matched) << result.message;
+    // Filling again deletes every row and column through the script first.
+    harness_.Click(report, 94, 313);
+    EXPECT_EQ(view->GetRowCount(), 300);
+    EXPECT_EQ(view->GetColumnCount(), 5);
+    EXPECT_EQ(view->GetColumnWidth(0), 150);
+    EXPECT_FALSE(view->IsRowSelected(1));
+    EXPECT_EQ(view->hotRow(), -1);
+}
+
 // The looks that need the mouse: a button and a checked check box under it, a button held
 // down, and the always-hot layout panel.
 TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
@@ -269,7 +375,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 14u);
+    ASSERT_EQ(hosts.size(), 16u);
     struct Case {
         size_t window;
         int x, y;
@@ -407,7 +513,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 14u);
+    ASSERT_EQ(hosts.size(), 16u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());
@@ -468,8 +574,8 @@ TEST(TileWhenOverlapping, OverlappingWindowsGoSideBySideAndOthersKeepTheirPlaces
     EXPECT_EQ(tiled[0], gfx::Rect::FromXYWH(16, 16, 400, 200));
     EXPECT_EQ(tiled[1], gfx::Rect::FromXYWH(432, 16, 400, 300));
     EXPECT_EQ(tiled[2], gfx::Rect::FromXYWH(16, 332, 300, 300));
-    // No room below: stacked with an offset rather than off the screen.
-    EXPECT_EQ(tiled[3], gfx::Rect::FromXYWH(16, 16, 400, 400));
+    // No room below: stacked from the bottom-right corner rather than off the screen.
+    EXPECT_EQ(tiled[3], gfx::Rect::FromXYWH(584, 284, 400, 400));
 
     // Hostile sizes saturate instead of overflowing.
     const std::vector<gfx::Rect> huge = {gfx::Rect::FromXYWH(0, 0, 2000000000, 10),

@@ -513,6 +513,120 @@ bool DrawScrollMap(const std::string& path) {
     return s.Write(path);
 }
 
+// Three 14 x 14 cells side by side: unchecked, checked, mixed (the data views' check boxes).
+bool DrawTriStateChecks(const std::string& path) {
+    Surface s(42, 14);
+    cairo_t* cr = s.cr;
+    for (int cell = 0; cell < 3; ++cell) {
+        const double x = cell * 14;
+        RoundedRect(cr, x + 1.5, 1.5, 11, 11, 3);
+        if (cell == 0) {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill_preserve(cr);
+            Source(cr, kLineOver);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            continue;
+        }
+        Source(cr, kAccent);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_set_line_width(cr, 1.8);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        if (cell == 1) {
+            cairo_move_to(cr, x + 4, 7.2);
+            cairo_line_to(cr, x + 6.2, 9.4);
+            cairo_line_to(cr, x + 10, 4.8);
+        } else {
+            cairo_move_to(cr, x + 4.2, 7);
+            cairo_line_to(cr, x + 9.8, 7);
+        }
+        cairo_stroke(cr);
+    }
+    return s.Write(path);
+}
+
+// Two 12 x 12 chevrons: pointing down (open) and right (closed), for the expand boxes.
+bool DrawExpanders(const std::string& path) {
+    Surface s(24, 12);
+    cairo_t* cr = s.cr;
+    Source(cr, Hex(0x64748B));
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, 3, 4.5);
+    cairo_line_to(cr, 6, 7.5);
+    cairo_line_to(cr, 9, 4.5);
+    cairo_move_to(cr, 12 + 4.5, 3);
+    cairo_line_to(cr, 12 + 7.5, 6);
+    cairo_line_to(cr, 12 + 4.5, 9);
+    cairo_stroke(cr);
+    return s.Write(path);
+}
+
+// Two 8 x 8 sort marks: pointing down (descending) and up (ascending).
+bool DrawSortMarks(const std::string& path) {
+    Surface s(16, 8);
+    cairo_t* cr = s.cr;
+    Source(cr, kAccent);
+    cairo_move_to(cr, 0.5, 2);
+    cairo_line_to(cr, 7.5, 2);
+    cairo_line_to(cr, 4, 6.5);
+    cairo_close_path(cr);
+    cairo_move_to(cr, 8.5, 6);
+    cairo_line_to(cr, 15.5, 6);
+    cairo_line_to(cr, 12, 1.5);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    return s.Write(path);
+}
+
+// 2 x 24: the hairline between two header columns.
+bool DrawHeaderSeparator(const std::string& path) {
+    Surface s(2, 24);
+    cairo_t* cr = s.cr;
+    Source(cr, kLine);
+    cairo_rectangle(cr, 0, 5, 1, 14);
+    cairo_fill(cr);
+    return s.Write(path);
+}
+
+// 16 x 16: a folder and a page, for the tree rows.
+bool DrawFolderIcon(const std::string& path) {
+    Surface s(16, 16);
+    cairo_t* cr = s.cr;
+    RoundedRect(cr, 1.5, 3.5, 13, 10, 1.5);
+    Source(cr, Hex(0xF5B942));
+    cairo_fill(cr);
+    RoundedRect(cr, 1.5, 2.5, 6, 3, 1);
+    cairo_fill(cr);
+    RoundedRect(cr, 1.5, 5.5, 13, 8, 1.5);
+    Source(cr, Hex(0xFBCF6B));
+    cairo_fill(cr);
+    return s.Write(path);
+}
+
+bool DrawPageIcon(const std::string& path) {
+    Surface s(16, 16);
+    cairo_t* cr = s.cr;
+    cairo_move_to(cr, 3.5, 1.5);
+    cairo_line_to(cr, 9.5, 1.5);
+    cairo_line_to(cr, 12.5, 4.5);
+    cairo_line_to(cr, 12.5, 14.5);
+    cairo_line_to(cr, 3.5, 14.5);
+    cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    Source(cr, kLineOver);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    Source(cr, kMuted);
+    for (int i = 0; i < 3; ++i) cairo_rectangle(cr, 5, 6.5 + 2.5 * i, 5.5, 1);
+    cairo_fill(cr);
+    return s.Write(path);
+}
+
 bool DrawGallery(const std::string& dir) {
     return DrawGalleryCard(dir + "/card.png") && DrawButtonCells(dir + "/button_primary.png", true) &&
            DrawButtonCells(dir + "/button_plain.png", false) && DrawToggleCells(dir + "/checkbox.png", false) &&
@@ -523,7 +637,10 @@ bool DrawGallery(const std::string& dir) {
            DrawHandCursor(dir + "/hand.cur") && DrawSpinnerStrip(dir + "/spinner.png") &&
            DrawLedDigits(dir + "/led_digits.png") && DrawEqualizerGif(dir + "/equalizer.gif") &&
            DrawScrollArrows(dir + "/scroll_arrows.png") && DrawScrollThumb(dir + "/scroll_thumb.png") &&
-           DrawScrollTrack(dir + "/scroll_track.png") && DrawScrollMap(dir + "/scroll_map.png");
+           DrawScrollTrack(dir + "/scroll_track.png") && DrawScrollMap(dir + "/scroll_map.png") &&
+           DrawTriStateChecks(dir + "/tri_checks.png") && DrawExpanders(dir + "/expanders.png") &&
+           DrawSortMarks(dir + "/sort_marks.png") && DrawHeaderSeparator(dir + "/header_sep.png") &&
+           DrawFolderIcon(dir + "/icon_folder.png") && DrawPageIcon(dir + "/icon_page.png");
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ std::vector<gfx::Rect> TileWhenOverlapping(std::vector<gfx::Rect> rects, const g
     }
     if (!overlap) return rects;
     // Rows from the top-left of the work area; once the rows are full, the rest are
-    // stacked with a small offset so each title stays visible.
+    // stacked from the bottom-right corner with a small offset, so each title stays
+    // visible and the first rows, read first, stay uncovered.
     int x = workArea.left + kTileGap, y = workArea.top + kTileGap, rowHeight = 0, stacked = 0;
     for (gfx::Rect& r : rects) {
         const int w = r.width(), h = r.height();
@@ -46,8 +47,9 @@ std::vector<gfx::Rect> TileWhenOverlapping(std::vector<gfx::Rect> rects, const g
         }
         int left = x, top = y;
         if (int64_t{y} + h > workArea.bottom - kTileGap) {
-            left = workArea.left + kTileGap * (1 + stacked);
-            top = workArea.top + kTileGap * (1 + stacked);
+            const int64_t step = int64_t{kTileGap} * (1 + stacked);
+            left = gfx::SaturateToInt(std::max<int64_t>(workArea.left + kTileGap, int64_t{workArea.right} - step - w));
+            top = gfx::SaturateToInt(std::max<int64_t>(workArea.top + kTileGap, int64_t{workArea.bottom} - step - h));
             ++stacked;
         } else {
             x = gfx::SaturatingAdd(x, gfx::SaturatingAdd(w, kTileGap));

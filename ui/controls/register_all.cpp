@@ -1,9 +1,11 @@
 #include "ui/controls/register_all.h"
 
 #include "ui/controls/register_controls.h"
+#include "ui/controls/register_data_views.h"
 #include "ui/controls/register_edit.h"
 #include "ui/controls/register_hosted.h"
 #include "ui/controls/register_pager.h"
+#include "ui/controls/register_report_view.h"
 #include "ui/controls/register_scroll.h"
 
 namespace vexlo::ui {
@@ -14,7 +16,9 @@ void RegisterAllControls() {
     RegisterEditControls();
     RegisterScrollControls();
     RegisterPagerControls();
+    RegisterReportViewControls();
     RegisterHostedWindowControls();
+    RegisterDataViewControls();
 }
 
 }  // namespace vexlo::ui

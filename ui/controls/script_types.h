@@ -11,5 +11,9 @@ void RegisterEditTypeInfo();
 void RegisterValueAndAnimationTypeInfo();
 // The pager and the outlook bar: pages, sizes and styles; items and their panels.
 void RegisterPagerTypeInfo();
+// The report view: columns, rows, cells, styles and its bars.
+void RegisterReportViewTypeInfo();
+// The tree, header, list, tree list and tree-list item: items by handle, columns, rows.
+void RegisterDataViewTypeInfo();
 
 }  // namespace vexlo::ui

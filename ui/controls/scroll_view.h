@@ -76,6 +76,10 @@ protected:
     gfx::Rect ViewRect() const;
     duScroll* VertBar() const;
     duScroll* HorzBar() const;
+    // A bar's code applied to the offset with nothing repainted, for views that move
+    // their own children before they repaint.
+    OffsetChange ApplyVertCode(int32_t code, int32_t position) { return ApplyScrollCode(code, position, bars_.yOffset); }
+    OffsetChange ApplyHorzCode(int32_t code, int32_t position) { return ApplyScrollCode(code, position, bars_.xOffset); }
 
 private:
     NameField vertBar_;

@@ -81,6 +81,9 @@ void duZorderList::TakeOut(std::deque<ZorderLayer>::iterator layer, size_t index
 
 void AddToLayer(duZorderList* list, duPlugin* plugin) {
     if (!list || !plugin) return;
+    // A control sits once in its window's list: a second entry would outlive its removal
+    // and be read after the control is gone.
+    if (plugin->zorderSlot().list == list) return;
     const int32_t z = plugin->GetZorder();
     auto& layers = list->layers_;
     auto it = layers.begin();

@@ -80,7 +80,7 @@ public:
 constexpr bool ZorderInFront(int32_t a, int32_t b) { return static_cast<uint32_t>(a) > static_cast<uint32_t>(b); }
 
 // Puts the control at the end of the layer of its current z-order (the layer is made in
-// sorted position when missing).
+// sorted position when missing); a control already in this window's list stays where it is.
 void AddToLayer(duZorderList* list, duPlugin* plugin);
 // Takes the control out of the layer it was put in; an emptied layer goes. 0 when it was
 // not in the list.

@@ -190,7 +190,8 @@ TEST(ZorderListSlots, ControlsLeaveInPlaceAndAFreedControlTakesItsEntryWithIt) {
     }
     duRedrawLayer redraw;  // a second, temporary list leaves the window's slots alone
     AddToLayer(&redraw, controls[3].get());
-    ASSERT_EQ(list.size(), 40u);
+    AddToLayer(&list, controls[9].get());
+    ASSERT_EQ(list.size(), 40u) << "a control is listed once";
 
     // Freed without DeletePlugin: its entry must not stay behind.
     const duPlugin* victim = controls[7].get();
