@@ -1,13 +1,18 @@
-// Child windows inside a per-pixel-alpha layered window. Such a window shows only the
-// frame given to UpdateLayeredWindow, so its children would never be seen; instead every
-// frame the window presents carries its shown children's client surfaces, each painted by
-// its own procedure, opaque and clipped to its ancestors' client areas. A child that
-// paints, moves, shows or hides presents its root's frame again.
+// Child windows on the display. Inside a per-pixel-alpha layered window, which shows only
+// the frame given to UpdateLayeredWindow, every frame the window presents carries its
+// shown children's client surfaces, each painted by its own procedure, opaque and clipped
+// to its ancestors' client areas; a child that paints, moves, shows or hides presents its
+// root's frame again. A display that shows child windows as windows of its own (X11) is
+// also told where each child is and given its pixels; it can lend a child's window to
+// another program or adopt one (XEmbed).
 #include "platform/win/detail/system_state.h"
 #include "platform/win/styles.h"
+#include "platform/win/window_api.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace vexlo::win::detail {
 
@@ -55,8 +60,62 @@ gfx::Bitmap SystemState::LayeredFrameWithChildren(const WindowData& root) const 
     return frame;
 }
 
+void SystemState::InvalidateVisibleDescendants(WindowData& d) {
+    for (Window c : d.children) {
+        WindowData* child = Find(c);
+        if (!child || !(child->style & WS_VISIBLE)) continue;
+        InvalidateLocked(*child, nullptr, true);
+        InvalidateVisibleDescendants(*child);
+    }
+}
+
 void SystemState::PresentLayeredRootOf(const WindowData& d) {
     if (WindowData* root = LayeredRootOf(d)) PresentLayered(*root);
 }
 
+void SystemState::SyncNativeChildren(Window rootWindow) {
+    if (!backend->ShowsChildWindows()) return;
+    WindowData* root = Find(rootWindow);
+    if (!root || !IsTopLevel(*root) || root->handle == desktop) return;
+    const gfx::Point origin = WindowOrigin(*root);
+    // Depth first with the visibility below the root carried down.
+    std::vector<std::pair<Window, bool>> pending;
+    for (Window c : root->children) pending.emplace_back(c, true);
+    while (!pending.empty()) {
+        const auto [window, parentVisible] = pending.back();
+        pending.pop_back();
+        WindowData* child = Find(window);
+        if (!child || child->stage == Stage::Destroying) continue;
+        NativeChildState state;
+        state.root = root->handle;
+        state.client = ClientScreenRect(*child).Offset(-origin.x, -origin.y);
+        state.visible = parentVisible && (child->style & WS_VISIBLE);
+        child->nativeChild = true;
+        backend->UpdateNativeChild(window, state);
+        for (Window c : child->children) pending.emplace_back(c, state.visible);
+    }
+}
+
 }  // namespace vexlo::win::detail
+
+namespace vexlo::win {
+
+uint64_t GetNativeWindowId(Window window) {
+    detail::SystemState* s = detail::Current();
+    if (!s) return 0;
+    std::lock_guard lock(s->mutex);
+    const detail::WindowData* d = s->Find(window);
+    if (!d || s->IsTopLevel(*d)) return 0;
+    return s->backend->NativeChildId(window);
+}
+
+bool EmbedForeignWindow(Window window, uint64_t foreignId) {
+    detail::SystemState* s = detail::Current();
+    if (!s || foreignId == 0) return false;
+    std::lock_guard lock(s->mutex);
+    const detail::WindowData* d = s->Find(window);
+    if (!d || s->IsTopLevel(*d)) return false;
+    return s->backend->AdoptForeignWindow(window, foreignId);
+}
+
+}  // namespace vexlo::win

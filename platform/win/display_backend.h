@@ -37,6 +37,15 @@ struct NativeWindowState {
     std::optional<gfx::Region> region;  // the window region, window coordinates
 };
 
+// A child window that a display shows as a window of its own inside its top-level window
+// (a display that has such windows says so with ShowsChildWindows). Its pixels are also
+// part of a layered top-level window's frames, so its place is never a hole in them.
+struct NativeChildState {
+    Window root;           // the top-level window it lives in
+    gfx::Rect client;      // its client area, in the root window's coordinates
+    bool visible = false;  // it and every ancestor below the root are visible
+};
+
 enum class FrameKind {
     Layered,  // a whole per-pixel-alpha frame given to UpdateLayeredWindow
     Paint,    // the client surface after a paint (EndPaint or ReleaseDC)
@@ -129,6 +138,33 @@ public:
     // delivered, or the clock reaches deadlineMs. With no deadline it waits for a wake or
     // input only.
     virtual void WaitForEvents(std::optional<int64_t> deadlineMs) = 0;
+    // Child windows as windows of the display (none by default: their pixels show only
+    // inside a layered root's frames). A child's state comes after every change of its
+    // place or visibility; its client pixels after every paint.
+    virtual bool ShowsChildWindows() const { return false; }
+    virtual void UpdateNativeChild(Window child, const NativeChildState& state) {
+        (void)child;
+        (void)state;
+    }
+    virtual void DestroyNativeChild(Window child) { (void)child; }
+    virtual void PresentChildFrame(Window child, const gfx::Bitmap& pixels) {
+        (void)child;
+        (void)pixels;
+    }
+    // The display's own identifier of a child window (an X window id), 0 when it has none:
+    // another program can put its window into it (`xterm -into`).
+    virtual uint64_t NativeChildId(Window child) const {
+        (void)child;
+        return 0;
+    }
+    // Adopts another program's window (a display's identifier) into a child window,
+    // sized to it; false when the display cannot.
+    virtual bool AdoptForeignWindow(Window child, uint64_t foreignId) {
+        (void)child;
+        (void)foreignId;
+        return false;
+    }
+
     // Any thread: a message was posted to the display thread.
     virtual void Wake() = 0;
     // Blocks the calling thread for ms of the backend's clock (a virtual clock just moves

@@ -78,6 +78,11 @@ std::string SystemState::FrameNameOf(const WindowData& d) const {
 
 void SystemState::PresentSurface(WindowData& d) {
     if (!IsShown(d) || (d.exStyle & WS_EX_LAYERED) || d.surface.empty()) return;
+    if (!IsTopLevel(d) && backend->ShowsChildWindows()) {
+        backend->PresentChildFrame(d.handle, d.surface);
+        PresentLayeredRootOf(d);
+        return;
+    }
     if (LayeredRootOf(d)) {
         // Its pixels are part of the layered window's frame.
         PresentLayeredRootOf(d);

@@ -205,6 +205,9 @@ bool SystemState::SetWindowPosLocked(Lock& lock, Window window, Window after, in
             if (!exposed.IsEmpty()) InvalidateLocked(*d, &exposed, true);
         }
     }
+    // Children invalidated while the window was hidden were passed over: a window that
+    // appears has all of its visible children painted.
+    if (showing && !(pos.flags & SWP_NOREDRAW)) InvalidateVisibleDescendants(*d);
     if (topLevelWindow) {
         SyncNative(*d);
         Restack();
@@ -218,7 +221,11 @@ bool SystemState::SetWindowPosLocked(Lock& lock, Window window, Window after, in
         }
     }
     // A child of a layered window lives in its root's frame: the root shows it anew.
-    if (!topLevelWindow && (showing || hiding || moved || sized)) PresentLayeredRootOf(*d);
+    if (!topLevelWindow && (showing || hiding || moved || sized)) {
+        SyncNativeChildren(RootOf(window));
+        if ((d = Find(window)) == nullptr) return false;
+        PresentLayeredRootOf(*d);
+    }
     if (!(pos.flags & SWP_NOACTIVATE) && !hiding && topLevelWindow && !(d->style & WS_CHILD) &&
         (d->style & WS_VISIBLE)) {
         ActivateLocked(lock, window, WA_ACTIVE);

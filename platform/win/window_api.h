@@ -190,6 +190,12 @@ int SetWindowRgn(Window window, std::optional<gfx::Region> region, bool redraw);
 int GetWindowRgn(Window window, gfx::Region* region);
 // The last frame presented for a layered window (empty before the first).
 gfx::Bitmap GetLayeredFrame(Window window);
+// Child windows the display shows as windows of its own (X11): the display's identifier
+// of a child window, which another program can put its window into (`xterm -into`), 0
+// when the display has none; and adopting another program's window (by the display's
+// identifier) into a child window (XEmbed), false when the display cannot.
+uint64_t GetNativeWindowId(Window window);
+bool EmbedForeignWindow(Window window, uint64_t foreignId);
 
 // ---- Screen ----
 int GetSystemMetrics(int index);

@@ -38,6 +38,7 @@ void FreeWindow(SystemState& s, Window window) {
     WindowData* d = s.Find(window);
     if (!d) return;
     if (d->native) s.backend->DestroyNativeWindow(window);
+    if (d->nativeChild) s.backend->DestroyNativeChild(window);
     if (s.IsTopLevel(*d)) {
         std::erase(s.topLevel, window);
     }
@@ -257,6 +258,7 @@ Window CreateWindowEx(uint32_t exStyle, std::u16string_view className, std::u16s
     if ((wd = s->Find(handle)) == nullptr) return Window{};
     s->Send(lock, handle, WM_MOVE, 0, MakeLParam(wd->rect.left + wd->clientInWindow.left, wd->rect.top + wd->clientInWindow.top));
     if ((wd = s->Find(handle)) == nullptr) return Window{};
+    if (!s->IsTopLevel(*wd)) s->SyncNativeChildren(s->RootOf(handle));
     if (visible) s->ShowWindowLocked(lock, handle, (wd->style & WS_CHILD) ? SW_SHOWNOACTIVATE : SW_SHOW);
     return s->Find(handle) ? handle : Window{};
 }

@@ -66,6 +66,26 @@ struct NativeWindow {
     std::optional<gfx::Region> shape;  // as last given to the server
 };
 
+// A child window of the window system as an X child window of its top-level window's X
+// window (made when that exists, moved out while it is made again). It shows the child's
+// painted pixels, selects no input (pointer and keys go on to the top-level window, so the
+// window system routes them as always), and can hold another program's window (XEmbed):
+// one made inside it (`xterm -into`) or one adopted, kept at its size.
+struct NativeChild {
+    win::Window handle;
+    win::NativeChildState state;
+    ::Window xid = 0;
+    ::Window parentXid = 0;  // the X window it is in now
+    Pixmap content = 0;
+    gfx::Size contentSize;
+    gfx::Bitmap frame;
+    bool hasFrame = false;
+    bool uploaded = false;
+    bool mapped = false;
+    gfx::Rect placed;    // where it was last put (root window coordinates)
+    ::Window client = 0;  // another program's window inside it
+};
+
 // A notification-area icon. It exists from its adding to its removal; its X window is
 // made for the tray that takes it (on the visual that tray asks for) and waits, unseen,
 // while no tray runs.
@@ -216,6 +236,19 @@ struct X11Backend::Impl {
     void ReopenInputMethodIfLost();
     void CreateInputContext(NativeWindow& w);
     void ApplyTextSpot(NativeWindow& w, bool caretGone);
+    // ---- Child windows (child_windows.cpp) ----
+    std::map<win::Window, NativeChild> children;
+    NativeChild* FindChildByXid(::Window xid);  // by its own window or by the window it holds
+    void PlaceChild(NativeChild& c);
+    void UploadChild(NativeChild& c);
+    // Before a top-level window's X window goes (its children would go with it) and after
+    // it was made.
+    void TakeChildrenOut(const NativeWindow& w);
+    void PutChildrenIn(const NativeWindow& w);
+    void DestroyChild(NativeChild& c);
+    void HoldClient(NativeChild& c, ::Window client);
+    // Structure events of child windows and the windows they hold; true when it was one.
+    bool HandleChildEvent(const XEvent& event);
 
     // ---- Input (input_events.cpp) ----
     KeyTranslator keys;

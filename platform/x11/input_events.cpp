@@ -180,6 +180,7 @@ void X11Backend::Impl::ProcessEvent(XEvent& event, std::vector<InputEvent>& out)
         HandleTrayEvent(*icon, event, out);
         return;
     }
+    if (HandleChildEvent(event)) return;
     switch (event.type) {
         case MotionNotify: {
             const XMotionEvent& m = event.xmotion;

@@ -197,10 +197,12 @@ void X11Backend::Impl::EnsureXWindow(NativeWindow& w) {
     CreateInputContext(w);
     ApplyTitle(w);
     ApplyHints(w, true);
+    PutChildrenIn(w);
 }
 
 void X11Backend::Impl::DestroyXWindow(NativeWindow& w) {
     if (!w.xid) return;
+    TakeChildrenOut(w);
     if (w.inputContext) XDestroyIC(w.inputContext);
     XDestroyWindow(display, w.xid);
     if (w.content) XFreePixmap(display, w.content);

@@ -78,6 +78,7 @@ X11Backend::Impl::Impl(DisplayHandle handle, X11BackendOptions opts)
 }
 
 X11Backend::Impl::~Impl() {
+    for (auto& [handle, c] : children) DestroyChild(c);
     for (auto& [handle, w] : windows) DestroyXWindow(w);
     for (auto& icon : trayIcons) DestroyTrayIcon(icon);
     if (trayTip.xid) XDestroyWindow(display, trayTip.xid);

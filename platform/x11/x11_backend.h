@@ -51,6 +51,12 @@ public:
     void UpdateTrayIcon(const win::TrayIconState& icon) override;
     void RemoveTrayIcon(win::Window window, uint32_t id) override;
     bool TrayIconShown(win::Window window, uint32_t id) const override;
+    bool ShowsChildWindows() const override { return true; }
+    void UpdateNativeChild(win::Window child, const win::NativeChildState& state) override;
+    void DestroyNativeChild(win::Window child) override;
+    void PresentChildFrame(win::Window child, const gfx::Bitmap& pixels) override;
+    uint64_t NativeChildId(win::Window child) const override;
+    bool AdoptForeignWindow(win::Window child, uint64_t foreignId) override;
 
     // For tests and benchmarks.
     // Returns once the server has handled every request made so far.
@@ -61,6 +67,8 @@ public:
     // method draws at the spot), and whether such a method is connected.
     std::optional<gfx::Point> InputMethodSpot(win::Window window) const;
     bool InputMethodServerConnected() const;
+    // The X window another program's window sits in, inside a child window (0: none).
+    unsigned long HeldClientId(win::Window child) const;
     // The X window of a notification-area icon (0 when there is none).
     unsigned long TrayIconWindowId(win::Window window, uint32_t id) const;
     // Whether the window is shown through the 32-bit alpha visual.

@@ -230,3 +230,11 @@ function fields_window_fill_combos_btn_BtnClick(btn) {
     format.AddString("Settings file", "icon_settings");
     format.SetCurSel(0);
 }
+
+// Hiding the panel hides the real child window its held-window control holds.
+function hosted_window_held_toggle_btn_BtnClick(btn) {
+    var panel = FindPlugin("hosted_window", "held_panel");
+    var show = !panel.IsVisible();
+    panel.SetVisible(show);
+    btn.SetText(show ? "Hide the panel" : "Show the panel");
+}

@@ -22,7 +22,9 @@
 #include "ui/controls/menu_bar.h"
 #include "ui/controls/combo_box.h"
 #include "ui/controls/outlook_bar.h"
+#include "ui/controls/hwnd_obj.h"
 #include "ui/controls/register_all.h"
+#include "ui/controls/remote_ctrl.h"
 #include "ui/controls/report_view.h"
 #include "ui/controls/tree_ctrl.h"
 #include "ui/controls/tree_list.h"
@@ -89,7 +91,7 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "scroll_window",  "values_window", "edits_window",
                                               "pager_window",   "report_window", "dataviews_window",
                                               "menus_window",   "mledits_window", "movie_window",
-                                              "lists_window",   "fields_window"};
+                                              "lists_window",   "fields_window", "hosted_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     for (size_t i = 0; i < hosts.size(); ++i) {
@@ -110,7 +112,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 20u);
+    ASSERT_EQ(hosts.size(), 21u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -254,6 +256,44 @@ TEST_F(ViewerTest, GalleryMultiLineFieldWithTheFocusAndASelectionMatchesItsGolde
     const gfx::Bitmap frame = LastFrameOf(window);
     auto result = gfx::CompareWithGolden(frame, "tools/golden/mledits_window_selected.png", 2);
     EXPECT_TRUE(result.matched) << result.message;
+// The hosted windows: the viewer's sample child windows paint inside the layered skin
+// window; the script's button hides the panel and with it the held window; the remote
+// view's arrow scrolls the map, reported as code 52.
+TEST_F(ViewerTest, GalleryHostedWindowsFollowTheirControls) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    StartViewer(options);
+    win::Window hosted;
+    for (win::Window host : viewer_->HostWindows()) {
+        if (FrameNameOf(host).find("-hosted_window-") != std::string::npos) hosted = host;
+    }
+    ASSERT_TRUE(win::IsWindow(hosted));
+    auto* scene = dynamic_cast<ui::duHwndObj*>(ui::FindPlugin(hosted, u"scene_window"));
+    auto* remote = dynamic_cast<ui::duRemoteCtrl*>(ui::FindPlugin(hosted, u"map_remote"));
+    ASSERT_TRUE(scene && remote && scene->GetWindow());
+    EXPECT_EQ(remote->GetRemoteWidth(), 640);
+    EXPECT_EQ(LastFrameOf(hosted).pixel(200, 140), 0xFFFACC15u) << "the sample's sun, in the skin window's frame";
+
+    win::BringWindowToTop(hosted);
+    out_.clear();
+    harness_.Click(hosted, 94, 267);  // held_toggle_btn
+    EXPECT_FALSE(win::IsWindowVisible(scene->GetWindow()));
+    const gfx::Bitmap hidden = LastFrameOf(hosted);
+    EXPECT_NE(hidden.pixel(200, 140), 0xFFFACC15u) << "the hidden child leaves the frame";
+    harness_.Advance(1000);  // not a double click
+    harness_.Click(hosted, 94, 267);
+    EXPECT_TRUE(win::IsWindowVisible(scene->GetWindow()));
+    EXPECT_EQ(LastFrameOf(hosted).pixel(200, 140), 0xFFFACC15u);
+
+    const uint32_t before = LastFrameOf(hosted).pixel(300, 150);
+    harness_.Click(hosted, 488, 260);  // the vertical bar's down arrow
+    EXPECT_EQ(remote->yOffset(), 20);
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify hosted_window map_remote 52 0 20"), out_.end());
+    EXPECT_NE(LastFrameOf(hosted).pixel(300, 150), before) << "the map moved up under the view";
 }
 
 // The gallery's script fills the outlook bar and chooses pages: the first item opens with its
@@ -496,7 +536,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 20u);
+    ASSERT_EQ(hosts.size(), 21u);
     struct Case {
         size_t window;
         int x, y;
@@ -634,7 +674,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 20u);
+    ASSERT_EQ(hosts.size(), 21u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

@@ -117,6 +117,18 @@ TEST_F(ChildWindowsTest, GrandchildrenAreClippedToTheirParentAndStackedFrontFirs
     EXPECT_EQ(frame.pixel(10, 5), kRed);
 }
 
+TEST_F(ChildWindowsTest, ChildrenMadeWhileTheParentWasHiddenPaintWhenItAppears) {
+    ShowWindow(parent, SW_HIDE);
+    uint32_t color = kRed;
+    const Window child = windows.Create(WS_CHILD | WS_VISIBLE, {4, 4, 14, 14}, Painter(&color), parent);
+    h.Pump();
+    EXPECT_EQ(h.log().Count(child, WM_PAINT), 0u);
+    ShowWindow(parent, SW_SHOWNOACTIVATE);
+    h.Pump();
+    EXPECT_GE(h.log().Count(child, WM_PAINT), 1u);
+    EXPECT_EQ(ParentFrame().pixel(6, 6), kRed);
+}
+
 TEST_F(ChildWindowsTest, AChildOverTransparentPixelsStillTakesTheMouse) {
     gfx::Bitmap clear(40, 30);  // all transparent
     const BlendFunction blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

@@ -205,6 +205,7 @@ bool SkinViewer::ShowWindows(Session& session, const std::vector<std::u16string>
             win::DestroyWindow(handle);
             continue;
         }
+        host->HoldSampleWindows();
         gfx::Rect rect;
         win::GetWindowRect(handle, &rect);
         auto previous = std::find_if(placesByName.begin(), placesByName.end(),

@@ -2,6 +2,7 @@
 
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
+#include "ui/controls/remote_ctrl.h"
 #include "ui/core/plugin.h"
 #include "ui/core/plugin_functions.h"
 
@@ -16,7 +17,9 @@ intptr_t SkinHostWindow::OnMessage(uint32_t message, uintptr_t wParam, intptr_t 
             if (ui::duPlugin* plugin = ui::ResolvePlugin(wParam); plugin && plugin->GetName()) {
                 control = plugin->GetName();
             }
-            events_.OnNotify(*this, control, record->code, record->first, record->second);
+            const int32_t code = record->code, first = record->first, second = record->second;
+            if (code == ui::kNotifyRemoteOffset) samples_.OnRemoteOffsets(ui::ResolvePlugin(wParam), first, second);
+            events_.OnNotify(*this, control, code, first, second);
             return 0;  // never a veto: tabs select as they would under a host that agrees
         }
         case win::WM_SYSCOMMAND:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/framework/window_wnd.h"
+#include "tools/skin-view/sample_child_window.h"
 
 namespace vexlo::skinview {
 
@@ -30,6 +31,9 @@ public:
     SkinHostWindow(HostEvents& events, std::u16string skinWindow)
         : events_(events), skinWindow_(std::move(skinWindow)) {}
     const std::u16string& skinWindow() const { return skinWindow_; }
+    // Once the skin window is attached: sample child windows for its empty held-window
+    // controls (sample_child_window.h).
+    void HoldSampleWindows() { samples_.HoldIn(GetHandle()); }
 
 protected:
     std::u16string_view ClassName() const override { return u"VexloSkinViewHost"; }
@@ -39,6 +43,7 @@ protected:
 private:
     HostEvents& events_;
     std::u16string skinWindow_;
+    SampleChildren samples_;
 };
 
 // A hidden window whose timers and posted messages are handed to one function.

@@ -66,6 +66,7 @@ struct WindowData {
     Icon smallIcon;
     Stage stage = Stage::Creating;
     bool native = false;  // the backend knows it
+    bool nativeChild = false;  // a child window the backend was told of
     bool inPaint = false;
     bool destroyStarted = false;
     gfx::Region paintClip;  // during BeginPaint, what the erase covers
@@ -259,6 +260,9 @@ public:
     void ComposeChildren(const WindowData& parent, gfx::Point rootOrigin, gfx::Rect clip, gfx::Bitmap& frame) const;
     gfx::Bitmap LayeredFrameWithChildren(const WindowData& root) const;
     void PresentLayeredRootOf(const WindowData& d);
+    void InvalidateVisibleDescendants(WindowData& d);
+    // Tells a display that shows child windows where every child of a top-level window is.
+    void SyncNativeChildren(Window root);
     void PresentSurface(WindowData& d);
     std::string FrameNameOf(const WindowData& d) const;
     void SetCursorLocked(Cursor cursor);

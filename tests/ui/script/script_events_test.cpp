@@ -3,6 +3,8 @@
 // the script does during the call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "tests/ui/controls/skin_window.h"
@@ -88,6 +90,30 @@ TEST_F(ScriptedSkin, EventFunctionsReadAndChangeControlsThroughTheLibrary) {
     Click(*w, u"ck");
     EXPECT_EQ(w->Find(u"panel")->IsVisible(), 1);
     EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"1 true false undefined", u"0 false true undefined"}));
+}
+
+// The hosted-window controls' own members: the remote view's names, remote size and
+// offsets, and whether a held-window control holds a window.
+TEST_F(ScriptedSkin, ScriptsDriveTheRemoteViewAndAskTheHeldWindow) {
+    const std::u16string controls =
+        std::u16string(kControls) +
+        u"<remotectrl name=\"remote\" left=\"150\" width=\"50\" height=\"50\" horzscrollbar=\"hb\" hwndobj=\"screen\">"
+        u"<hwndobj name=\"screen\" width=\"40\" height=\"40\"/>"
+        u"<scrollbar name=\"hb\" vert=\"false\" top=\"-10\" height=\"10\" width=\"40\"/></remotectrl>";
+    auto w = Open(
+        u"function w_ok_BtnClick(btn) {"
+        u"  var r = FindPlugin('w', 'remote');"
+        u"  r.SetRemoteSize(300, -5);"
+        u"  r.SetVertScrollBar('nothing');"
+        u"  rec.Record(r.GetRemoteWidth() + ' ' + r.GetRemoteHeight() + ' ' + r.GetHorzScrollBar() + ' '"
+        u"    + r.GetVertScrollBar() + ' ' + r.GetHwndObj() + ' ' + r.GetHorzPos() + ' ' + r.GetVertPos() + ' '"
+        u"    + FindPlugin('w', 'screen').HasWindow() + ' ' + FindPlugin('w', 'screen').Detach());"
+        u"}",
+        controls);
+    Click(*w, u"ok");
+    EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"300 0 hb nothing screen 0 0 false false"}));
+    EXPECT_NE(std::find(w->notifications.begin(), w->notifications.end(), Notification{u"remote", 52, 0, 0}),
+              w->notifications.end());
 }
 
 TEST_F(ScriptedSkin, ScriptsCheckBoxesAndSeeWrongArgumentCounts) {
