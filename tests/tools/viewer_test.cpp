@@ -256,6 +256,8 @@ TEST_F(ViewerTest, GalleryMultiLineFieldWithTheFocusAndASelectionMatchesItsGolde
     const gfx::Bitmap frame = LastFrameOf(window);
     auto result = gfx::CompareWithGolden(frame, "tools/golden/mledits_window_selected.png", 2);
     EXPECT_TRUE(result.matched) << result.message;
+}
+
 // The hosted windows: the viewer's sample child windows paint inside the layered skin
 // window; the script's button hides the panel and with it the held window; the remote
 // view's arrow scrolls the map, reported as code 52.
