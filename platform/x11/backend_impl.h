@@ -46,6 +46,7 @@ struct NativeWindow {
     XIC inputContext = nullptr;
     bool spotStyle = false;  // the context shows its composition at textSpot
     std::optional<gfx::Rect> textSpot;  // the caret, window coordinates
+    std::optional<gfx::Point> acceptedSpot;  // the spot the input method last took
     bool overrideRedirect = false;
     bool mapRequested = false;
     bool viewable = false;

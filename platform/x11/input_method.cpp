@@ -119,6 +119,7 @@ void X11Backend::Impl::CreateInputContext(NativeWindow& w) {
                                    XNPreeditAttributes, preedit, nullptr);
         XFree(preedit);
         w.spotStyle = w.inputContext != nullptr;
+        if (w.spotStyle) w.acceptedSpot = gfx::Point{spot.x, spot.y};
     }
     if (!w.inputContext) {
         w.inputContext = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
@@ -143,7 +144,7 @@ void X11Backend::Impl::ApplyTextSpot(NativeWindow& w, bool caretGone) {
     if (!w.spotStyle || !w.textSpot) return;
     XPoint spot = SpotOf(w.textSpot);
     XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-    XSetICValues(w.inputContext, XNPreeditAttributes, preedit, nullptr);
+    if (!XSetICValues(w.inputContext, XNPreeditAttributes, preedit, nullptr)) w.acceptedSpot = gfx::Point{spot.x, spot.y};
     XFree(preedit);
 }
 
@@ -161,18 +162,13 @@ void X11Backend::SetTextInputSpot(win::Window window, std::optional<gfx::Rect> c
 }
 
 std::optional<gfx::Point> X11Backend::InputMethodSpot(win::Window window) const {
+    // What the method accepted, not a query: a server may refuse to report its contexts'
+    // attributes (uim's does), and a set it acknowledged is what it works with.
     const Impl& s = *impl_;
     std::lock_guard lock(s.mutex);
     auto it = s.windows.find(window);
     if (it == s.windows.end() || !it->second.inputContext || !it->second.spotStyle) return std::nullopt;
-    XPoint* spot = nullptr;
-    XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-    const char* failed = XGetICValues(it->second.inputContext, XNPreeditAttributes, preedit, nullptr);
-    XFree(preedit);
-    if (failed || !spot) return std::nullopt;
-    const gfx::Point p{spot->x, spot->y};
-    XFree(spot);
-    return p;
+    return it->second.acceptedSpot;
 }
 
 bool X11Backend::InputMethodServerConnected() const {

@@ -1,0 +1,151 @@
+// Text entry through a real X input method server: the backend finds the server the user
+// names in XMODIFIERS, the keys typed into a focused skin edit go through the server and
+// come back as the edit's characters, and the spot the server is told (where it puts the
+// composition and its candidates) follows the caret.
+// The library's headers come before the fixture's X11 headers, whose macros (Bool, None)
+// would otherwise rewrite their names.
+#include "platform/base/text.h"
+#include "platform/win/keys.h"
+#include "tests/ui/fixtures/skin_fixtures.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/register_all.h"
+#include "ui/core/library.h"
+#include "ui/core/plugin_functions.h"
+#include "ui/core/window_manager.h"
+
+#include "tests/x11/x11_fixture.h"
+// After the fixture: it brings GoogleTest before Xlib.
+#include "tests/x11/real_input_method.h"
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace vexlo::x11::testing {
+namespace {
+
+using namespace vexlo::win;
+
+constexpr int kEditLeft = 10;
+constexpr int kEditTop = 10;
+
+constexpr std::u16string_view kSkin =
+    u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<redudizu version=\"1.4\"><theme name=\"t\">"
+    u"<dsfont><font name=\"f\" height=\"12\"/></dsfont></theme><ducontrol>"
+    u"<duwindow name=\"w\" width=\"300\" height=\"100\">"
+    u"<edit name=\"e\" font=\"f\" left=\"10\" top=\"10\" width=\"200\" height=\"20\"/>"
+    u"</duwindow></ducontrol></redudizu>\r\n";
+
+// Restores a variable of the test's own environment when the test ends.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class InputMethodServerTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (IsSkipped()) return;
+        const std::string missing = RealInputMethod::Missing();
+        if (!missing.empty()) GTEST_SKIP() << missing;
+        sandbox_ = std::make_unique<UpdaterSandbox>();
+        server_ = std::make_unique<RealInputMethod>(displayName(), sandbox_->root());
+        ASSERT_TRUE(server_->localeReady()) << "localedef could not compile en_US.UTF-8";
+        ASSERT_TRUE(server_->WaitUntilRunning(probe()));
+        modifiers_ = std::make_unique<ScopedVariable>("XMODIFIERS", RealInputMethod::kModifiers);
+        StartSystem();
+        ui::InitUILibrary();
+        ui::RegisterAllControls();
+        ui::testing::ZipBuilder zip;
+        zip.Add("config.xml", ui::testing::Utf16File(kSkin));
+        package_ = zip.Finish();
+        manager_ = ui::LoadSkinFromMemory(package_.data(), static_cast<int64_t>(package_.size()));
+        ASSERT_TRUE(manager_);
+        host_ = windows().Create(WS_POPUP | WS_VISIBLE, {100, 100, 400, 200}, {}, {},
+                                 WS_EX_APPWINDOW);
+        ASSERT_NE(ui::AttachWindow(manager_.get(), host_, u"w"), 0);
+        SetForegroundWindow(host_);
+        PumpPending();
+    }
+    void TearDown() override {
+        if (host_ && IsWindow(host_)) DestroyWindow(host_);
+        manager_.reset();
+        if (modifiers_) ui::UninitUILibrary();
+        X11Test::TearDown();
+        modifiers_.reset();
+        server_.reset();
+        sandbox_.reset();
+    }
+    ui::duEdit* edit() { return dynamic_cast<ui::duEdit*>(ui::FindPlugin(host_, u"e")); }
+    // The caret's foot in the window's client coordinates: where the next character's
+    // baseline starts.
+    std::optional<gfx::Point> CaretFoot() {
+        gfx::Point p{};
+        if (!GetCaretPos(&p)) return std::nullopt;
+        return p;
+    }
+
+    Window host_{};
+
+private:
+    std::unique_ptr<UpdaterSandbox> sandbox_;
+    std::unique_ptr<RealInputMethod> server_;
+    std::unique_ptr<ScopedVariable> modifiers_;
+    ui::testing::Bytes package_;
+    ui::ObjectPtr<ui::duWindowManager> manager_;
+};
+
+TEST_F(InputMethodServerTest, TypedKeysReachTheFocusedEditThroughTheServerAndTheSpotFollowsTheCaret) {
+    ASSERT_TRUE(backend().InputMethodServerConnected());
+    ASSERT_NE(edit(), nullptr);
+    // The skin places its window itself: click where it is.
+    gfx::Rect placed{};
+    ASSERT_TRUE(GetWindowRect(host_, &placed));
+    Click(placed.left + kEditLeft + 5, placed.top + kEditTop + 5);
+    ASSERT_TRUE(PumpUntil([&] { return backend().InputMethodSpot(host_).has_value() && CaretFoot().has_value(); }));
+    const gfx::Point start = *backend().InputMethodSpot(host_);
+    EXPECT_EQ(start.x, CaretFoot()->x);
+    EXPECT_GT(start.y, CaretFoot()->y);
+
+    TypeKey(XK_h);
+    TypeKey(XK_i);
+    Key(XK_Shift_L, true);
+    TypeKey(XK_x);
+    Key(XK_Shift_L, false);
+    ASSERT_TRUE(PumpUntil([&] { return std::u16string(edit()->GetText()) == u"hiX"; })) << "the edit has \"" << platform::WideToUtf8(edit()->GetText()) << "\"";
+
+    // The server was told where the caret went: the spot moved right with the text.
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto spot = backend().InputMethodSpot(host_);
+        return spot && spot->x == CaretFoot()->x;
+    }));
+    const gfx::Point after = *backend().InputMethodSpot(host_);
+    EXPECT_GT(after.x, start.x);
+    EXPECT_EQ(after.y, start.y);
+
+    // Backspace goes through the server as well and takes the spot back.
+    TypeKey(XK_BackSpace);
+    ASSERT_TRUE(PumpUntil([&] { return std::u16string(edit()->GetText()) == u"hi"; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto spot = backend().InputMethodSpot(host_);
+        return spot && spot->x == CaretFoot()->x;
+    }));
+    EXPECT_LT(backend().InputMethodSpot(host_)->x, after.x);
+}
+
+}  // namespace
+}  // namespace vexlo::x11::testing
