@@ -177,6 +177,8 @@ struct X11Backend::Impl {
     XIMStyle inputStyle = 0;
     XFontSet imFontSet = nullptr;  // for an input method drawing at the spot
     bool inputMethodLost = false;  // its server ended; Xlib's own comes next
+    bool inputMethodServerAwaited = false;  // the server XMODIFIERS names is watched for
+    bool inputMethodServerArrived = false;  // ... and has announced itself
     GC gcScreenDepth = nullptr;
     GC gcAlphaDepth = nullptr;
     int wakeFd = -1;
@@ -235,6 +237,8 @@ struct X11Backend::Impl {
     void OpenInputMethod();
     void InputMethodGone();
     void ReopenInputMethodIfLost();
+    void AwaitInputMethodServer(bool await);
+    void CloseInputMethod();
     void CreateInputContext(NativeWindow& w);
     void ApplyTextSpot(NativeWindow& w, bool caretGone);
     // ---- Child windows (child_windows.cpp) ----

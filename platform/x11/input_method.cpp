@@ -7,7 +7,9 @@
 #include "platform/x11/backend_impl.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace vexlo::x11 {
 
@@ -64,12 +66,33 @@ XPoint SpotOf(const std::optional<gfx::Rect>& caret) {
     return p;
 }
 
+// Whether the user names an input method server (XMODIFIERS "@im=NAME", not "none").
+bool UserNamesServer() {
+    const char* modifiers = std::getenv("XMODIFIERS");
+    if (!modifiers) return false;
+    const std::string_view text(modifiers);
+    const size_t at = text.find("@im=");
+    if (at == std::string_view::npos) return false;
+    const std::string_view name = text.substr(at + 4, text.find('@', at + 4) - (at + 4));
+    return !name.empty() && name != "none";
+}
+
+void ServerAppeared(Display*, XPointer self, XPointer) {
+    // Called from inside XFilterEvent: the switch waits for the loop's next round.
+    auto* impl = reinterpret_cast<X11Backend::Impl*>(self);
+    impl->inputMethodServerArrived = true;
+    impl->RingDoorbell();
+}
+
 }  // namespace
 
 void X11Backend::Impl::OpenInputMethod() {
     Utf8CtypeForInputMethod locale;
     XIM im = nullptr;
     if (XSetLocaleModifiers("")) im = XOpenIM(display, nullptr, nullptr, nullptr);
+    // A server the user names that does not run yet (started after the program, or
+    // restarting) is watched for; Xlib's own method types meanwhile.
+    AwaitInputMethodServer(!im && UserNamesServer());
     if (!im && XSetLocaleModifiers("@im=none")) im = XOpenIM(display, nullptr, nullptr, nullptr);
     inputMethod = im;
     if (!im) return;
@@ -100,12 +123,50 @@ void X11Backend::Impl::InputMethodGone() {
     inputMethodLost = true;
 }
 
+void X11Backend::Impl::AwaitInputMethodServer(bool await) {
+    if (await == inputMethodServerAwaited) return;
+    // Registration and its end both go by the locale and modifiers in force: the caller's
+    // UTF-8 locale, and the user's modifiers.
+    if (!XSetLocaleModifiers("")) return;
+    const bool done = await ? XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, ServerAppeared,
+                                                            reinterpret_cast<XPointer>(this))
+                            : XUnregisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, ServerAppeared,
+                                                              reinterpret_cast<XPointer>(this));
+    if (done) inputMethodServerAwaited = await;
+}
+
+void X11Backend::Impl::CloseInputMethod() {
+    for (auto& [handle, w] : windows) {
+        if (w.inputContext) XDestroyIC(w.inputContext);
+        w.inputContext = nullptr;
+        w.spotStyle = false;
+    }
+    if (inputMethod) XCloseIM(inputMethod);
+    inputMethod = nullptr;
+    if (inputMethodServerAwaited) {
+        Utf8CtypeForInputMethod locale;
+        AwaitInputMethodServer(false);
+    }
+}
+
 void X11Backend::Impl::ReopenInputMethodIfLost() {
+    if (inputMethodServerArrived) {
+        // Xlib's own method gives way to the server: every window gets a context of it.
+        inputMethodServerArrived = false;
+        CloseInputMethod();
+        inputMethodLost = true;
+    }
     if (!inputMethodLost) return;
     inputMethodLost = false;
     OpenInputMethod();
+    ::Window focused = None;
+    int revert = 0;
+    XGetInputFocus(display, &focused, &revert);
     for (auto& [handle, w] : windows) {
-        if (w.xid) CreateInputContext(w);
+        if (!w.xid) continue;
+        CreateInputContext(w);
+        // The window that has the keyboard saw its FocusIn before this context existed.
+        if (w.inputContext && w.xid == focused) XSetICFocus(w.inputContext);
     }
 }
 

@@ -86,7 +86,7 @@ X11Backend::Impl::~Impl() {
     FreeCursors();
     if (gcScreenDepth) XFreeGC(display, gcScreenDepth);
     if (gcAlphaDepth) XFreeGC(display, gcAlphaDepth);
-    if (inputMethod) XCloseIM(inputMethod);
+    CloseInputMethod();
     if (imFontSet) XFreeFontSet(display, imFontSet);
     if (helper) XDestroyWindow(display, helper);
     XSync(display, False);

@@ -63,28 +63,41 @@ protected:
         const std::string missing = RealInputMethod::Missing();
         if (!missing.empty()) GTEST_SKIP() << missing;
         sandbox_ = std::make_unique<UpdaterSandbox>();
+        modifiers_ = std::make_unique<ScopedVariable>("XMODIFIERS", RealInputMethod::kModifiers);
+    }
+    void StartServer() {
         server_ = std::make_unique<RealInputMethod>(displayName(), sandbox_->root());
         ASSERT_TRUE(server_->localeReady()) << "localedef could not compile en_US.UTF-8";
         ASSERT_TRUE(server_->WaitUntilRunning(probe()));
-        modifiers_ = std::make_unique<ScopedVariable>("XMODIFIERS", RealInputMethod::kModifiers);
+    }
+    void OpenSkinWindow() {
         StartSystem();
         ui::InitUILibrary();
+        libraryStarted_ = true;
         ui::RegisterAllControls();
         ui::testing::ZipBuilder zip;
         zip.Add("config.xml", ui::testing::Utf16File(kSkin));
         package_ = zip.Finish();
         manager_ = ui::LoadSkinFromMemory(package_.data(), static_cast<int64_t>(package_.size()));
         ASSERT_TRUE(manager_);
-        host_ = windows().Create(WS_POPUP | WS_VISIBLE, {100, 100, 400, 200}, {}, {},
-                                 WS_EX_APPWINDOW);
+        host_ = windows().Create(WS_POPUP | WS_VISIBLE, {100, 100, 400, 200}, {}, {}, WS_EX_APPWINDOW);
         ASSERT_NE(ui::AttachWindow(manager_.get(), host_, u"w"), 0);
         SetForegroundWindow(host_);
         PumpPending();
     }
+    // Clicks into the edit, which takes the focus and shows its caret.
+    void FocusEdit() {
+        // The skin places its window itself: click where it is.
+        gfx::Rect placed{};
+        ASSERT_TRUE(GetWindowRect(host_, &placed));
+        Click(placed.left + kEditLeft + 5, placed.top + kEditTop + 5);
+        ASSERT_TRUE(PumpUntil([&] { return CaretFoot().has_value(); }));
+    }
+    std::u16string Text() { return edit()->GetText(); }
     void TearDown() override {
         if (host_ && IsWindow(host_)) DestroyWindow(host_);
         manager_.reset();
-        if (modifiers_) ui::UninitUILibrary();
+        if (libraryStarted_) ui::UninitUILibrary();
         X11Test::TearDown();
         modifiers_.reset();
         server_.reset();
@@ -100,6 +113,7 @@ protected:
     }
 
     Window host_{};
+    bool libraryStarted_ = false;
 
 private:
     std::unique_ptr<UpdaterSandbox> sandbox_;
@@ -110,12 +124,11 @@ private:
 };
 
 TEST_F(InputMethodServerTest, TypedKeysReachTheFocusedEditThroughTheServerAndTheSpotFollowsTheCaret) {
+    StartServer();
+    OpenSkinWindow();
     ASSERT_TRUE(backend().InputMethodServerConnected());
     ASSERT_NE(edit(), nullptr);
-    // The skin places its window itself: click where it is.
-    gfx::Rect placed{};
-    ASSERT_TRUE(GetWindowRect(host_, &placed));
-    Click(placed.left + kEditLeft + 5, placed.top + kEditTop + 5);
+    FocusEdit();
     ASSERT_TRUE(PumpUntil([&] { return backend().InputMethodSpot(host_).has_value() && CaretFoot().has_value(); }));
     const gfx::Point start = *backend().InputMethodSpot(host_);
     EXPECT_EQ(start.x, CaretFoot()->x);
@@ -126,7 +139,7 @@ TEST_F(InputMethodServerTest, TypedKeysReachTheFocusedEditThroughTheServerAndThe
     Key(XK_Shift_L, true);
     TypeKey(XK_x);
     Key(XK_Shift_L, false);
-    ASSERT_TRUE(PumpUntil([&] { return std::u16string(edit()->GetText()) == u"hiX"; })) << "the edit has \"" << platform::WideToUtf8(edit()->GetText()) << "\"";
+    ASSERT_TRUE(PumpUntil([&] { return Text() == u"hiX"; })) << "the edit has \"" << platform::WideToUtf8(edit()->GetText()) << "\"";
 
     // The server was told where the caret went: the spot moved right with the text.
     ASSERT_TRUE(PumpUntil([&] {
@@ -139,12 +152,29 @@ TEST_F(InputMethodServerTest, TypedKeysReachTheFocusedEditThroughTheServerAndThe
 
     // Backspace goes through the server as well and takes the spot back.
     TypeKey(XK_BackSpace);
-    ASSERT_TRUE(PumpUntil([&] { return std::u16string(edit()->GetText()) == u"hi"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Text() == u"hi"; }));
     ASSERT_TRUE(PumpUntil([&] {
         const auto spot = backend().InputMethodSpot(host_);
         return spot && spot->x == CaretFoot()->x;
     }));
     EXPECT_LT(backend().InputMethodSpot(host_)->x, after.x);
+}
+
+TEST_F(InputMethodServerTest, AServerStartedAfterTheProgramIsTakenUpByTheOpenWindows) {
+    OpenSkinWindow();
+    ASSERT_FALSE(backend().InputMethodServerConnected());
+    FocusEdit();
+    // Meanwhile Xlib's own method types.
+    TypeKey(XK_a);
+    ASSERT_TRUE(PumpUntil([&] { return Text() == u"a"; }));
+
+    StartServer();
+    ASSERT_TRUE(PumpUntil([&] { return backend().InputMethodServerConnected(); }));
+    // The window that has the focus got a context of the server, at the caret.
+    ASSERT_TRUE(PumpUntil([&] { return backend().InputMethodSpot(host_).has_value(); }));
+    EXPECT_EQ(backend().InputMethodSpot(host_)->x, CaretFoot()->x);
+    TypeKey(XK_b);
+    ASSERT_TRUE(PumpUntil([&] { return Text() == u"ab"; })) << "the edit has \"" << platform::WideToUtf8(Text()) << "\"";
 }
 
 }  // namespace
