@@ -177,8 +177,8 @@ struct X11Backend::Impl {
     XIMStyle inputStyle = 0;
     XFontSet imFontSet = nullptr;  // for an input method drawing at the spot
     bool inputMethodLost = false;  // its server ended; Xlib's own comes next
-    bool inputMethodServerAwaited = false;  // the server XMODIFIERS names is watched for
-    bool inputMethodServerArrived = false;  // ... and has announced itself
+    bool inputMethodServerAwaited = false;  // the server XMODIFIERS names is not running yet
+    bool inputMethodServerArrived = false;  // a server announced itself (XIM_SERVERS) since
     GC gcScreenDepth = nullptr;
     GC gcAlphaDepth = nullptr;
     int wakeFd = -1;
@@ -237,9 +237,10 @@ struct X11Backend::Impl {
     void OpenInputMethod();
     void InputMethodGone();
     void ReopenInputMethodIfLost();
-    void AwaitInputMethodServer(bool await);
+    void AdoptInputMethod(XIM im);
     void CloseInputMethod();
     void CreateInputContext(NativeWindow& w);
+    void CreateInputContexts();  // for every window with an X window, after a new method
     void ApplyTextSpot(NativeWindow& w, bool caretGone);
     // ---- Child windows (child_windows.cpp) ----
     std::map<win::Window, NativeChild> children;

@@ -245,6 +245,11 @@ void X11Backend::Impl::ProcessEvent(XEvent& event, std::vector<InputEvent>& out)
                 e.screen = ReadScreen();
                 out.push_back(e);
             }
+            // Input method servers announce themselves here.
+            if (event.xproperty.window == root && event.xproperty.atom == atoms.XIM_SERVERS && inputMethodServerAwaited) {
+                inputMethodServerArrived = true;
+                RingDoorbell();  // taken up at the top of the loop's next round
+            }
             break;
         case SelectionRequest:
             ServeSelection(event.xselectionrequest);

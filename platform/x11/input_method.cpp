@@ -77,13 +77,6 @@ bool UserNamesServer() {
     return !name.empty() && name != "none";
 }
 
-void ServerAppeared(Display*, XPointer self, XPointer) {
-    // Called from inside XFilterEvent: the switch waits for the loop's next round.
-    auto* impl = reinterpret_cast<X11Backend::Impl*>(self);
-    impl->inputMethodServerArrived = true;
-    impl->RingDoorbell();
-}
-
 }  // namespace
 
 void X11Backend::Impl::OpenInputMethod() {
@@ -91,9 +84,15 @@ void X11Backend::Impl::OpenInputMethod() {
     XIM im = nullptr;
     if (XSetLocaleModifiers("")) im = XOpenIM(display, nullptr, nullptr, nullptr);
     // A server the user names that does not run yet (started after the program, or
-    // restarting) is watched for; Xlib's own method types meanwhile.
-    AwaitInputMethodServer(!im && UserNamesServer());
+    // restarting) is looked for again when servers announce themselves on the root
+    // window; Xlib's own method types meanwhile. (Xlib's instantiate callback would do
+    // the watching, but leaks an input method each time it fires.)
+    inputMethodServerAwaited = !im && UserNamesServer();
     if (!im && XSetLocaleModifiers("@im=none")) im = XOpenIM(display, nullptr, nullptr, nullptr);
+    AdoptInputMethod(im);
+}
+
+void X11Backend::Impl::AdoptInputMethod(XIM im) {
     inputMethod = im;
     if (!im) return;
     inputStyle = ChooseStyle(im);
@@ -123,18 +122,6 @@ void X11Backend::Impl::InputMethodGone() {
     inputMethodLost = true;
 }
 
-void X11Backend::Impl::AwaitInputMethodServer(bool await) {
-    if (await == inputMethodServerAwaited) return;
-    // Registration and its end both go by the locale and modifiers in force: the caller's
-    // UTF-8 locale, and the user's modifiers.
-    if (!XSetLocaleModifiers("")) return;
-    const bool done = await ? XRegisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, ServerAppeared,
-                                                            reinterpret_cast<XPointer>(this))
-                            : XUnregisterIMInstantiateCallback(display, nullptr, nullptr, nullptr, ServerAppeared,
-                                                              reinterpret_cast<XPointer>(this));
-    if (done) inputMethodServerAwaited = await;
-}
-
 void X11Backend::Impl::CloseInputMethod() {
     for (auto& [handle, w] : windows) {
         if (w.inputContext) XDestroyIC(w.inputContext);
@@ -143,22 +130,28 @@ void X11Backend::Impl::CloseInputMethod() {
     }
     if (inputMethod) XCloseIM(inputMethod);
     inputMethod = nullptr;
-    if (inputMethodServerAwaited) {
-        Utf8CtypeForInputMethod locale;
-        AwaitInputMethodServer(false);
-    }
 }
 
 void X11Backend::Impl::ReopenInputMethodIfLost() {
     if (inputMethodServerArrived) {
-        // Xlib's own method gives way to the server: every window gets a context of it.
         inputMethodServerArrived = false;
-        CloseInputMethod();
-        inputMethodLost = true;
+        Utf8CtypeForInputMethod locale;
+        XIM server = XSetLocaleModifiers("") ? XOpenIM(display, nullptr, nullptr, nullptr) : nullptr;
+        // Another server's arrival leaves Xlib's own method (and the wait) as they are.
+        if (server) {
+            CloseInputMethod();
+            inputMethodServerAwaited = false;
+            AdoptInputMethod(server);
+            CreateInputContexts();
+        }
     }
     if (!inputMethodLost) return;
     inputMethodLost = false;
     OpenInputMethod();
+    CreateInputContexts();
+}
+
+void X11Backend::Impl::CreateInputContexts() {
     ::Window focused = None;
     int revert = 0;
     XGetInputFocus(display, &focused, &revert);
