@@ -231,18 +231,32 @@ TEST_F(ComboDropDownX11Test, AClickOnTheDesktopClosesItWithoutANotificationAndRe
     EXPECT_TRUE(ProbeCanGrab(true));
 }
 
-TEST_F(ComboDropDownX11Test, DestroyingTheSkinWindowWhileItIsOpenEndsItAndReleasesTheGrab) {
-    ShowHost({100, 100});
-    OpenAndRun({[&] {
-        DestroyWindow(host);
-        combo = nullptr;  // went with its window
-        return true;
-    }});
-    EXPECT_FALSE(IsWindow(host));
-    EXPECT_FALSE(IsWindow(DropDown()));
-    PumpPending();
-    EXPECT_TRUE(ProbeCanGrab(false));
-    EXPECT_TRUE(ProbeCanGrab(true));
+// Whatever owns the loop goes away from inside it: the loop ends and the grab goes with it.
+TEST_F(ComboDropDownX11Test, DestroyingTheComboItsWindowOrTheSkinWhileOpenEndsItAndReleasesTheGrab) {
+    const struct {
+        const char* name;
+        std::function<void()> destroy;
+    } ways[] = {
+        {"the combo box", [this] { ui::DeletePlugin(combo); }},
+        {"its window", [this] { DestroyWindow(host); }},
+        {"the whole skin", [this] { manager.reset(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        if (!manager) manager = ui::LoadSkinFromMemory(package.data(), static_cast<int64_t>(package.size()));
+        ShowHost({100, 100});
+        OpenAndRun({[&] {
+            way.destroy();
+            combo = nullptr;  // gone, or going with what held it
+            return true;
+        }});
+        EXPECT_FALSE(IsWindow(DropDown()));
+        PumpPending();
+        EXPECT_TRUE(ProbeCanGrab(false));
+        EXPECT_TRUE(ProbeCanGrab(true));
+        if (IsWindow(host)) DestroyWindow(host);
+        PumpPending();
+    }
 }
 
 }  // namespace
