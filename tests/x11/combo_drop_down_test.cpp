@@ -1,8 +1,8 @@
 // A combo box's drop-down on a real server: an override-redirect window right under the
 // combo (over it near the bottom of the screen) that holds the pointer and the keyboard,
-// a row following the mouse and a click choosing it, a click on the desktop closing it
-// without a notification, and the grab gone afterwards, also when the skin window itself
-// is destroyed while the drop-down is open.
+// a row following the mouse and a click choosing it, keys reaching it through the grab,
+// a click on the desktop closing it without a notification, and the grab gone afterwards,
+// also when the combo, its window or the whole skin is destroyed while it is open.
 // The library's headers come before the fixture's X11 headers, whose macros (Bool, None)
 // would otherwise rewrite their names.
 #include "tests/ui/fixtures/skin_fixtures.h"
@@ -16,6 +16,8 @@
 #include "ui/core/window_manager.h"
 
 #include "tests/x11/x11_fixture.h"
+
+#include <X11/keysym.h>
 
 #include <cstddef>
 #include <functional>
@@ -198,6 +200,22 @@ TEST_F(ComboDropDownX11Test, OpensUnderTheComboAndTheRowUnderTheMouseIsChosenByA
     PumpPending();
     EXPECT_TRUE(ProbeCanGrab(false));
     EXPECT_TRUE(ProbeCanGrab(true));
+}
+
+// The keys come through the drop-down's keyboard grab, not through the focus of a window.
+TEST_F(ComboDropDownX11Test, KeysOnTheGrabbedKeyboardMoveTheRowAndEnterChooses) {
+    ShowHost({100, 100});
+    combo->SetCurSel(0);
+    chosen.clear();
+    OpenAndRun({[&] {
+        TypeKey(XK_Down);
+        TypeKey(XK_Down);
+        TypeKey(XK_Down);  // stays on the last row
+        TypeKey(XK_Return);
+        return true;
+    }});
+    EXPECT_EQ(chosen, (std::vector<std::pair<int32_t, int32_t>>{{2, 0}}));
+    EXPECT_EQ(std::u16string(combo->GetText()), u"gamma");
 }
 
 TEST_F(ComboDropDownX11Test, NearTheBottomOfTheScreenItOpensOverTheCombo) {
