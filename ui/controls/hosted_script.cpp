@@ -7,6 +7,7 @@
 #include "ui/controls/hosted_script.h"
 #include "ui/controls/hwnd_obj.h"
 #include "ui/controls/remote_ctrl.h"
+#include "ui/controls/script_members.h"
 #include "ui/core/plugin_functions.h"
 #include "ui/core/plugin_registry.h"
 #include "ui/core/script_objects.h"
@@ -17,21 +18,8 @@ namespace {
 
 using com::FuncDesc;
 using com::Variant;
-
-template <class T>
-FuncDesc Member(int32_t offset, const char16_t* name, std::vector<com::VarType> args, com::VarType result,
-                std::function<Variant(T&, std::span<const Variant>)> call) {
-    return FuncDesc{kFamilyMemberBase + offset, name, std::move(args), result,
-                    [call](com::IDispatch& d, std::span<const Variant> a) {
-                        T* control = dynamic_cast<T*>(static_cast<duObject*>(&d));
-                        return control ? call(*control, a) : Variant();
-                    }};
-}
-
-const char16_t* TextOf(const Variant& v) {
-    const std::u16string* text = v.text();
-    return text ? text->c_str() : u"";
-}
+using script_members::Member;
+using script_members::TextOf;
 
 std::vector<FuncDesc> HeldWindowMembers() {
     std::vector<FuncDesc> m;

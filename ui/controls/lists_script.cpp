@@ -5,6 +5,7 @@
 #include "ui/controls/combo_box.h"
 #include "ui/controls/list_box.h"
 #include "ui/controls/list_box_ex.h"
+#include "ui/controls/script_members.h"
 #include "ui/controls/script_types.h"
 #include "ui/controls/spin_box.h"
 #include "ui/core/plugin_functions.h"
@@ -17,17 +18,9 @@ namespace {
 
 using com::FuncDesc;
 using com::Variant;
+using script_members::Member;
 
-template <class T>
-FuncDesc Member(int32_t offset, const char16_t* name, std::vector<com::VarType> args, com::VarType result,
-                std::function<Variant(T&, std::span<const Variant>)> call) {
-    return FuncDesc{kFamilyMemberBase + offset, name, std::move(args), result,
-                    [call](com::IDispatch& d, std::span<const Variant> a) {
-                        T* control = dynamic_cast<T*>(static_cast<duObject*>(&d));
-                        return control ? call(*control, a) : Variant();
-                    }};
-}
-
+// A value that is not a text reads as null, as the C++ operations take a missing text.
 const char16_t* TextOf(const Variant& v) {
     const std::u16string* text = v.text();
     return text ? text->c_str() : nullptr;

@@ -5,6 +5,7 @@
 #include "ui/controls/menu.h"
 #include "ui/controls/menu_bar.h"
 #include "ui/controls/menu_window.h"
+#include "ui/controls/script_members.h"
 #include "ui/controls/script_types.h"
 #include "ui/core/plugin_functions.h"
 #include "ui/core/plugin_registry.h"
@@ -16,23 +17,9 @@ namespace {
 
 using com::FuncDesc;
 using com::Variant;
-
-template <class T>
-FuncDesc Member(int32_t offset, const char16_t* name, std::vector<com::VarType> args, com::VarType result,
-                std::function<Variant(T&, std::span<const Variant>)> call) {
-    return FuncDesc{kFamilyMemberBase + offset, name, std::move(args), result,
-                    [call](com::IDispatch& d, std::span<const Variant> a) {
-                        T* control = dynamic_cast<T*>(static_cast<duObject*>(&d));
-                        return control ? call(*control, a) : Variant();
-                    }};
-}
-
-const char16_t* TextOf(const Variant& v) {
-    const std::u16string* text = v.text();
-    return text ? text->c_str() : u"";
-}
-
-Variant ObjectOf(duPlugin* plugin) { return Variant::Object(plugin ? static_cast<com::IDispatch*>(plugin) : nullptr); }
+using script_members::Member;
+using script_members::TextOf;
+using script_members::ObjectOf;
 
 template <class T>
 void AddInt(std::vector<FuncDesc>& m, int32_t& n, const char16_t* getName, int32_t (T::*get)() const,

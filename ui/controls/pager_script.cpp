@@ -4,6 +4,7 @@
 
 #include "ui/controls/outlook_bar.h"
 #include "ui/controls/pager.h"
+#include "ui/controls/script_members.h"
 #include "ui/controls/script_types.h"
 #include "ui/core/plugin_functions.h"
 #include "ui/core/plugin_registry.h"
@@ -15,29 +16,15 @@ namespace {
 
 using com::FuncDesc;
 using com::Variant;
-
-template <class T>
-FuncDesc Member(int32_t offset, const char16_t* name, std::vector<com::VarType> args, com::VarType result,
-                std::function<Variant(T&, std::span<const Variant>)> call) {
-    return FuncDesc{kFamilyMemberBase + offset, name, std::move(args), result,
-                    [call](com::IDispatch& d, std::span<const Variant> a) {
-                        T* control = dynamic_cast<T*>(static_cast<duObject*>(&d));
-                        return control ? call(*control, a) : Variant();
-                    }};
-}
-
-const char16_t* TextOf(const Variant& v) {
-    const std::u16string* text = v.text();
-    return text ? text->c_str() : u"";
-}
+using script_members::Member;
+using script_members::TextOf;
+using script_members::ObjectOf;
 
 // A control handed in by a script; anything else (or nothing) is no panel.
 duPlugin* PluginOf(const Variant& v) {
     duPlugin* plugin = v.object() ? dynamic_cast<duPlugin*>(v.object()) : nullptr;
     return IsPluginValid(plugin) ? plugin : nullptr;
 }
-
-Variant ObjectOf(duPlugin* plugin) { return Variant::Object(plugin ? static_cast<com::IDispatch*>(plugin) : nullptr); }
 
 using PageGet = int32_t (duPage::*)() const;
 using PageSet = void (duPage::*)(int32_t);
