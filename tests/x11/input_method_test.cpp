@@ -104,8 +104,8 @@ protected:
         sandbox_.reset();
     }
     ui::duEdit* edit() { return dynamic_cast<ui::duEdit*>(ui::FindPlugin(host_, u"e")); }
-    // The caret's foot in the window's client coordinates: where the next character's
-    // baseline starts.
+    // The caret's top-left corner in the window's client coordinates; the spot is its foot
+    // (same x, below it).
     std::optional<gfx::Point> CaretFoot() {
         gfx::Point p{};
         if (!GetCaretPos(&p)) return std::nullopt;
