@@ -18,7 +18,7 @@ libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
 libpng-dev libgif-dev libjpeg-dev
 duktape-dev
 libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev
-xvfb x11-utils xdotool trayer xclip xterm uim-xim locales
+xvfb x11-utils xdotool trayer xclip xterm uim-xim uim uim-data locales
 hyperfine time
 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
 "

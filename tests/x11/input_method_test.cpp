@@ -65,9 +65,10 @@ protected:
         sandbox_ = std::make_unique<UpdaterSandbox>();
         modifiers_ = std::make_unique<ScopedVariable>("XMODIFIERS", RealInputMethod::kModifiers);
     }
-    void StartServer() {
-        server_ = std::make_unique<RealInputMethod>(displayName(), sandbox_->root());
+    void StartServer(const RealInputMethod::Engine& engine = RealInputMethod::kDirect) {
+        server_ = std::make_unique<RealInputMethod>(displayName(), sandbox_->root(), engine);
         ASSERT_TRUE(server_->localeReady()) << "localedef could not compile en_US.UTF-8";
+        ASSERT_TRUE(server_->engineReady()) << "uim-module-manager could not register " << engine.module;
         ASSERT_TRUE(server_->WaitUntilRunning(probe()));
     }
     void OpenSkinWindow() {
@@ -158,6 +159,44 @@ TEST_F(InputMethodServerTest, TypedKeysReachTheFocusedEditThroughTheServerAndThe
         return spot && spot->x == CaretFoot()->x;
     }));
     EXPECT_LT(backend().InputMethodSpot(host_)->x, after.x);
+}
+
+// A composing engine: the keys build a reading the server keeps to itself, and only the
+// chosen character comes back, as a committed string rather than a key.
+TEST_F(InputMethodServerTest, CharactersTheServerCommitsReachTheFocusedEdit) {
+    const std::string missing = RealInputMethod::Missing(RealInputMethod::kPinyin);
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    StartServer(RealInputMethod::kPinyin);
+    OpenSkinWindow();
+    ASSERT_TRUE(backend().InputMethodServerConnected());
+    FocusEdit();
+    ASSERT_TRUE(PumpUntil([&] { return backend().InputMethodSpot(host_).has_value(); }));
+
+    // The engine starts switched off and types through; Shift+Space switches it on.
+    TypeKey(XK_a);
+    ASSERT_TRUE(PumpUntil([&] { return Text() == u"a"; })) << "the edit has \"" << platform::WideToUtf8(Text()) << "\"";
+    Key(XK_Shift_L, true);
+    TypeKey(XK_space);
+    Key(XK_Shift_L, false);
+
+    // Each reading stays with the server until Enter commits its first candidate.
+    TypeKey(XK_n);
+    TypeKey(XK_i);
+    TypeKey(XK_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Text() == u"a\u4F60"; }))
+        << "the edit has \"" << platform::WideToUtf8(Text()) << "\"";
+    TypeKey(XK_h);
+    TypeKey(XK_a);
+    TypeKey(XK_o);
+    TypeKey(XK_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Text() == u"a\u4F60\u597D"; }))
+        << "the edit has \"" << platform::WideToUtf8(Text()) << "\"";
+    // The commits moved the caret past both characters, and the spot with it.
+    EXPECT_EQ(edit()->GetSel(), (3u << 16) | 3u);
+    ASSERT_TRUE(PumpUntil([&] {
+        const auto spot = backend().InputMethodSpot(host_);
+        return spot && spot->x == CaretFoot()->x;
+    }));
 }
 
 TEST_F(InputMethodServerTest, AServerStartedAfterTheProgramIsTakenUpByTheOpenWindows) {
