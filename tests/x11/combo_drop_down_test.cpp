@@ -15,6 +15,7 @@
 #include "ui/core/plugin_functions.h"
 #include "ui/core/window_manager.h"
 
+#include "tests/x11/skin_on_x11.h"
 #include "tests/x11/x11_fixture.h"
 
 #include <X11/keysym.h>
@@ -57,12 +58,7 @@ protected:
         X11Test::SetUp();
         if (IsSkipped()) return;
         StartSystem();
-        ui::InitUILibrary();
-        ui::RegisterAllControls();
-        ui::testing::ZipBuilder zip;
-        zip.Add("config.xml", ui::testing::Utf16File(kSkin));
-        package = zip.Finish();
-        manager = ui::LoadSkinFromMemory(package.data(), static_cast<int64_t>(package.size()));
+        manager = StartLibraryWithSkin(kSkin, package);
         // Steps run from a window of their own, so they go on whatever happens to the host.
         clock = windows().Create(WS_POPUP, {0, 0, 10, 10});
     }
@@ -94,16 +90,6 @@ protected:
         PumpPending();
     }
     ::Window Xid(Window w) { return static_cast<::Window>(backend().NativeWindowId(w)); }
-    bool ProbeCanGrab(bool keyboard) {
-        const int r = keyboard ? XGrabKeyboard(probe(), probeRoot(), False, GrabModeAsync, GrabModeAsync, CurrentTime)
-                               : XGrabPointer(probe(), probeRoot(), False, ButtonPressMask, GrabModeAsync,
-                                              GrabModeAsync, None, None, CurrentTime);
-        if (r == GrabSuccess) {
-            if (keyboard) XUngrabKeyboard(probe(), CurrentTime); else XUngrabPointer(probe(), CurrentTime);
-        }
-        XSync(probe(), False);
-        return r == GrabSuccess;
-    }
     static Window DropDown() { return FindWindow(ui::kComboDropDownClass, u""); }
     // Where the combo is on the screen.
     gfx::Rect ComboOnScreen() {

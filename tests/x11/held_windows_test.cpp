@@ -12,6 +12,7 @@
 #include "ui/core/plugin_functions.h"
 #include "ui/core/window_manager.h"
 
+#include "tests/x11/skin_on_x11.h"
 #include "tests/x11/x11_fixture.h"
 
 #include <signal.h>
@@ -68,12 +69,7 @@ protected:
         X11Test::TearDown();
     }
     bool Attach() {
-        ui::InitUILibrary();
-        ui::RegisterAllControls();
-        ui::testing::ZipBuilder zip;
-        zip.Add("config.xml", ui::testing::Utf16File(kDescription));
-        package_ = zip.Finish();
-        manager_ = ui::LoadSkinFromMemory(package_.data(), static_cast<int64_t>(package_.size()));
+        manager_ = StartLibraryWithSkin(kDescription, package_);
         WindowClass wc;
         wc.proc = &HostProc;
         wc.name = u"HeldWindowsHost";

@@ -27,16 +27,6 @@ protected:
         PumpPending();
     }
     // Whether another client can take the pointer (or the keyboard) now; it lets it go again.
-    bool ProbeCanGrab(bool keyboard) {
-        const int r = keyboard ? XGrabKeyboard(probe(), probeRoot(), False, GrabModeAsync, GrabModeAsync, CurrentTime)
-                               : XGrabPointer(probe(), probeRoot(), False, ButtonPressMask, GrabModeAsync,
-                                              GrabModeAsync, None, None, CurrentTime);
-        if (r == GrabSuccess) {
-            if (keyboard) XUngrabKeyboard(probe(), CurrentTime); else XUngrabPointer(probe(), CurrentTime);
-        }
-        XSync(probe(), False);
-        return r == GrabSuccess;
-    }
     // Runs the loop; once the chain holds both grabs, `act` runs (once) from a timer
     // inside it. Gives up (Close) after a few seconds without the grabs.
     PopupEnd RunAndThen(PopupLoop& loop, std::function<void()> act) {

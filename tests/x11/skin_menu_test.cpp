@@ -10,6 +10,7 @@
 #include "ui/core/library.h"
 #include "ui/core/window_manager.h"
 
+#include "tests/x11/skin_on_x11.h"
 #include "tests/x11/x11_fixture.h"
 
 namespace vexlo::x11::testing {
@@ -36,12 +37,7 @@ protected:
         X11Test::SetUp();
         if (IsSkipped()) return;
         StartSystem();
-        ui::InitUILibrary();
-        ui::RegisterAllControls();
-        ui::testing::ZipBuilder zip;
-        zip.Add("config.xml", ui::testing::Utf16File(kSkin));
-        package = zip.Finish();
-        manager = ui::LoadSkinFromMemory(package.data(), static_cast<int64_t>(package.size()));
+        manager = StartLibraryWithSkin(kSkin, package);
         owner = windows().Create(WS_POPUP | WS_VISIBLE, {100, 100, 500, 400}, {}, {}, WS_EX_APPWINDOW);
         SetForegroundWindow(owner);
         PumpPending();
@@ -51,16 +47,6 @@ protected:
         manager.reset();
         ui::UninitUILibrary();
         X11Test::TearDown();
-    }
-    bool ProbeCanGrab(bool keyboard) {
-        const int r = keyboard ? XGrabKeyboard(probe(), probeRoot(), False, GrabModeAsync, GrabModeAsync, CurrentTime)
-                               : XGrabPointer(probe(), probeRoot(), False, ButtonPressMask, GrabModeAsync,
-                                              GrabModeAsync, None, None, CurrentTime);
-        if (r == GrabSuccess) {
-            if (keyboard) XUngrabKeyboard(probe(), CurrentTime); else XUngrabPointer(probe(), CurrentTime);
-        }
-        XSync(probe(), False);
-        return r == GrabSuccess;
     }
     static std::vector<Window> MenuPopups() {
         std::vector<Window> out;

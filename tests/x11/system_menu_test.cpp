@@ -21,16 +21,6 @@ protected:
         SetForegroundWindow(owner);
         PumpPending();
     }
-    bool ProbeCanGrab(bool keyboard) {
-        const int r = keyboard ? XGrabKeyboard(probe(), probeRoot(), False, GrabModeAsync, GrabModeAsync, CurrentTime)
-                               : XGrabPointer(probe(), probeRoot(), False, ButtonPressMask, GrabModeAsync,
-                                              GrabModeAsync, None, None, CurrentTime);
-        if (r == GrabSuccess) {
-            if (keyboard) XUngrabKeyboard(probe(), CurrentTime); else XUngrabPointer(probe(), CurrentTime);
-        }
-        XSync(probe(), False);
-        return r == GrabSuccess;
-    }
     static std::vector<Window> MenuPopups() {
         std::vector<Window> out;
         for (Window w : GetTopLevelWindows())

@@ -134,6 +134,17 @@ void X11Test::TypeKey(unsigned long keysym) {
     Key(keysym, false);
 }
 
+bool X11Test::ProbeCanGrab(bool keyboard) {
+    const int r = keyboard ? XGrabKeyboard(probe(), probeRoot(), False, GrabModeAsync, GrabModeAsync, CurrentTime)
+                           : XGrabPointer(probe(), probeRoot(), False, ButtonPressMask, GrabModeAsync,
+                                          GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) {
+        if (keyboard) XUngrabKeyboard(probe(), CurrentTime); else XUngrabPointer(probe(), CurrentTime);
+    }
+    XSync(probe(), False);
+    return r == GrabSuccess;
+}
+
 gfx::Bitmap X11Test::CaptureScreen(const gfx::Rect& area) {
     gfx::Bitmap out(area.width(), area.height());
     Visual* v = DefaultVisual(probe(), DefaultScreen(probe()));

@@ -59,6 +59,10 @@ protected:
     // A key code that types `keysym`, mapping a spare one when the keyboard has none.
     unsigned KeycodeFor(unsigned long keysym);
 
+    // Whether another client could take the pointer (or keyboard) grab now: false while a
+    // pop-up of ours holds it. Takes and drops the grab at once when it can.
+    bool ProbeCanGrab(bool keyboard);
+
     // What the screen shows, as 0xFFRRGGBB.
     gfx::Bitmap CaptureScreen(const gfx::Rect& area);
     // Pixels of one window as the server keeps them, 0xAARRGGBB for a 32-bit window.
