@@ -68,6 +68,14 @@ protected:
         }
         return name;
     }
+    // The viewer's host window showing the skin window `name` (none when it shows none).
+    win::Window HostShowing(const std::string& name) {
+        win::Window found;
+        for (win::Window host : viewer_->HostWindows()) {
+            if (FrameNameOf(host).find("-" + name + "-") != std::string::npos) found = host;
+        }
+        return found;
+    }
 
     headless::HeadlessHarness harness_;
     std::vector<std::string> out_, err_;
@@ -144,10 +152,7 @@ TEST_F(ViewerTest, GalleryTabOrderAndKeyboardClicksPrintTheirNotifications) {
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
-    win::Window checkboxes;
-    for (win::Window host : viewer_->HostWindows()) {
-        if (FrameNameOf(host).find("-checkboxes_window-") != std::string::npos) checkboxes = host;
-    }
+    const win::Window checkboxes = HostShowing("checkboxes_window");
     ASSERT_TRUE(win::IsWindow(checkboxes));
     win::SetFocus(checkboxes);
     out_.clear();
@@ -178,10 +183,7 @@ TEST_F(ViewerTest, GalleryTextFieldWithTheFocusAndASelectionMatchesItsGoldenFram
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
-    win::Window edits;
-    for (win::Window host : viewer_->HostWindows()) {
-        if (FrameNameOf(host).find("-edits_window-") != std::string::npos) edits = host;
-    }
+    const win::Window edits = HostShowing("edits_window");
     ASSERT_TRUE(win::IsWindow(edits));
     // The gallery fills a 1920 x 1080 screen before this window: it is stacked over others,
     // so it is brought to the front before the click.
@@ -243,10 +245,7 @@ TEST_F(ViewerTest, GalleryMultiLineFieldWithTheFocusAndASelectionMatchesItsGolde
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
-    win::Window window;
-    for (win::Window host : viewer_->HostWindows()) {
-        if (FrameNameOf(host).find("-mledits_window-") != std::string::npos) window = host;
-    }
+    const win::Window window = HostShowing("mledits_window");
     ASSERT_TRUE(win::IsWindow(window));
     win::BringWindowToTop(window);
     harness_.Click(window, 261, 134);  // the start of the "report.pdf" line in table_edit
@@ -269,10 +268,7 @@ TEST_F(ViewerTest, GalleryHostedWindowsFollowTheirControls) {
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
-    win::Window hosted;
-    for (win::Window host : viewer_->HostWindows()) {
-        if (FrameNameOf(host).find("-hosted_window-") != std::string::npos) hosted = host;
-    }
+    const win::Window hosted = HostShowing("hosted_window");
     ASSERT_TRUE(win::IsWindow(hosted));
     auto* scene = dynamic_cast<ui::duHwndObj*>(ui::FindPlugin(hosted, u"scene_window"));
     auto* remote = dynamic_cast<ui::duRemoteCtrl*>(ui::FindPlugin(hosted, u"map_remote"));
@@ -308,10 +304,7 @@ TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
-    win::Window pager;
-    for (win::Window host : viewer_->HostWindows()) {
-        if (FrameNameOf(host).find("-pager_window-") != std::string::npos) pager = host;
-    }
+    const win::Window pager = HostShowing("pager_window");
     ASSERT_TRUE(win::IsWindow(pager));
     win::BringWindowToTop(pager);
     harness_.Click(pager, 94, 305);  // fill_btn
@@ -351,10 +344,7 @@ TEST_F(ViewerTest, GalleryReportViewFilledAndSelectedMatchesItsGoldenFrame) {
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
-    win::Window report;
-    for (win::Window host : viewer_->HostWindows()) {
-        if (FrameNameOf(host).find("-report_window-") != std::string::npos) report = host;
-    }
+    const win::Window report = HostShowing("report_window");
     ASSERT_TRUE(win::IsWindow(report));
     win::BringWindowToTop(report);
     harness_.Click(report, 94, 313);  // fill_rows_btn
@@ -406,10 +396,7 @@ TEST_F(ViewerTest, GalleryMenusWindowFillsItsBarAndOpensItsMenu) {
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
-    win::Window menus;
-    for (win::Window host : viewer_->HostWindows()) {
-        if (FrameNameOf(host).find("-menus_window-") != std::string::npos) menus = host;
-    }
+    const win::Window menus = HostShowing("menus_window");
     ASSERT_TRUE(win::IsWindow(menus));
     win::BringWindowToTop(menus);
     harness_.Click(menus, 342, 253);  // fill_bar_btn

@@ -56,6 +56,10 @@ public:
     const Node* Get(ItemHandle h) const { return const_cast<ItemTree*>(this)->Get(h); }
     // None and the root's handle both mean the root, as the operations that take a parent do.
     ItemHandle ParentOrRoot(ItemHandle h) const { return h == kNoItem ? kRootItemHandle : h; }
+    // An item's links; no item for a handle that names none.
+    ItemHandle ParentOf(ItemHandle h) const { const Node* n = Get(h); return n ? n->parent : kNoItem; }
+    ItemHandle NextSiblingOf(ItemHandle h) const { const Node* n = Get(h); return n ? n->next : kNoItem; }
+    ItemHandle FirstChildOf(ItemHandle h) const { const Node* n = Get(h); return n ? n->firstChild : kNoItem; }
 
     // Links a new item among the children of `parent` (which must exist): first for
     // kInsertFirstHandle or when it has no children, last for kInsertLastHandle or when

@@ -146,20 +146,11 @@ bool duTreeCtrl::SetExpanded(ItemHandle item, bool expanded) {
     return changed;
 }
 
-ItemHandle duTreeCtrl::GetParentItem(ItemHandle item) const {
-    const Tree::Node* n = items_.Get(item);
-    return n ? n->parent : kNoItem;
-}
+ItemHandle duTreeCtrl::GetParentItem(ItemHandle item) const { return items_.ParentOf(item); }
 
-ItemHandle duTreeCtrl::GetNextSiblingItem(ItemHandle item) const {
-    const Tree::Node* n = items_.Get(item);
-    return n ? n->next : kNoItem;
-}
+ItemHandle duTreeCtrl::GetNextSiblingItem(ItemHandle item) const { return items_.NextSiblingOf(item); }
 
-ItemHandle duTreeCtrl::GetFirstChildItem(ItemHandle item) const {
-    const Tree::Node* n = items_.Get(item);
-    return n ? n->firstChild : kNoItem;
-}
+ItemHandle duTreeCtrl::GetFirstChildItem(ItemHandle item) const { return items_.FirstChildOf(item); }
 
 uint32_t duTreeCtrl::GetItemData(ItemHandle item) const {
     const Tree::Node* n = items_.Get(item);

@@ -142,20 +142,11 @@ bool duTreeListCtrl::IsExpanded(ItemHandle item) const {
     return n && n->expanded;
 }
 
-ItemHandle duTreeListCtrl::GetParentItem(ItemHandle item) const {
-    const Tree::Node* n = items_.Get(item);
-    return n ? n->parent : kNoItem;
-}
+ItemHandle duTreeListCtrl::GetParentItem(ItemHandle item) const { return items_.ParentOf(item); }
 
-ItemHandle duTreeListCtrl::GetNextSiblingItem(ItemHandle item) const {
-    const Tree::Node* n = items_.Get(item);
-    return n ? n->next : kNoItem;
-}
+ItemHandle duTreeListCtrl::GetNextSiblingItem(ItemHandle item) const { return items_.NextSiblingOf(item); }
 
-ItemHandle duTreeListCtrl::GetFirstChildItem(ItemHandle item) const {
-    const Tree::Node* n = items_.Get(item);
-    return n ? n->firstChild : kNoItem;
-}
+ItemHandle duTreeListCtrl::GetFirstChildItem(ItemHandle item) const { return items_.FirstChildOf(item); }
 
 // ---- Check states ---------------------------------------------------------------------
 
