@@ -2,9 +2,9 @@
 
 #include "app/update_dlg.h"
 #include "platform/win/window_api.h"
-#include "ui/core/image_resource.h"
-#include "ui/core/res_manager.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/resources/image_resource.h"
+#include "ui/core/resources/res_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::app {
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/win/popup_placement.h"
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
-#include "ui/core/plugin.h"
-#include "ui/core/plugin_functions.h"
+#include "ui/core/windows/plugin.h"
+#include "ui/core/windows/plugin_functions.h"
 
 namespace vexlo::app {
 namespace {

@@ -2,7 +2,7 @@
 // The tray icon's one-item menu: a plain window the UI library draws as the skin window
 // "traymenu_window". It closes when it loses the focus; its "退出" item ends the updater.
 #include "platform/framework/window_wnd.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::app {
 

@@ -3,8 +3,8 @@
 #include "app/app_icon.h"
 #include "skin/skin_package.h"
 #include "ui/controls/register_all.h"
-#include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
+#include "ui/core/script/duktape_script_host.h"
 
 namespace vexlo::app {
 

@@ -7,7 +7,7 @@
 #include "app/update_dlg.h"
 #include "app/update_record.h"
 #include "platform/framework/win_app.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::app {
 

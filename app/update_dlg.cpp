@@ -5,9 +5,9 @@
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
-#include "ui/core/plugin.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/wildcard.h"
+#include "ui/core/support/wildcard.h"
+#include "ui/core/windows/plugin.h"
+#include "ui/core/windows/plugin_functions.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "platform/sync/event.h"
 #include "platform/sync/thread.h"
 #include "platform/win/tray.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::ui {
 class duPlugin;

@@ -15,7 +15,7 @@
 #include "tools/update-service/update_service.h"
 #include "ui/controls/register_controls.h"
 #include "ui/core/library.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 #include "platform/movie/player_object.h"
 #include "platform/win/window_api.h"
 #include "tests/ui/controls/skin_window.h"
-#include "ui/controls/flash.h"
+#include "ui/controls/hosted/flash.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "tests/ui/controls/skin_window.h"
-#include "ui/core/painting.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_record.h"
+#include "ui/core/windows/painting.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_record.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "tests/ui/controls/skin_window.h"
-#include "ui/controls/header_ctrl.h"
-#include "ui/controls/list_ctrl.h"
-#include "ui/controls/tree_ctrl.h"
-#include "ui/core/plugin_functions.h"
+#include "ui/controls/data_views/header_ctrl.h"
+#include "ui/controls/data_views/list_ctrl.h"
+#include "ui/controls/data_views/tree_ctrl.h"
+#include "ui/core/windows/plugin_functions.h"
 
 namespace {
 

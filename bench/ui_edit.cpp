@@ -8,7 +8,7 @@
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/draw_context.h"
-#include "ui/controls/edit.h"
+#include "ui/controls/edit/edit.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
-#include "ui/controls/edit.h"
-#include "ui/controls/ml_edit.h"
+#include "ui/controls/edit/edit.h"
+#include "ui/controls/edit/ml_edit.h"
 #include "ui/controls/register_all.h"
 #include "ui/core/library.h"
-#include "ui/core/painting.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_manager.h"
-#include "ui/core/window_record.h"
+#include "ui/core/windows/painting.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_manager.h"
+#include "ui/core/windows/window_record.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "platform/base/text.h"
 #include "platform/win/messages.h"
 #include "tests/ui/controls/skin_window.h"
-#include "ui/controls/list_box.h"
-#include "ui/controls/list_box_ex.h"
-#include "ui/controls/scroll_bar.h"
-#include "ui/core/notification.h"
-#include "ui/core/painting.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_record.h"
+#include "ui/controls/lists/list_box.h"
+#include "ui/controls/lists/list_box_ex.h"
+#include "ui/controls/scroll/scroll_bar.h"
+#include "ui/core/windows/notification.h"
+#include "ui/core/windows/painting.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_record.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "platform/headless/harness.h"
 #include "platform/win/window_api.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
-#include "ui/controls/menu_tracker.h"
+#include "ui/controls/menus/menu_tracker.h"
 #include "ui/controls/register_all.h"
 #include "ui/core/library.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace {
 

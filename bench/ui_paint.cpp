@@ -8,9 +8,9 @@
 #include "platform/win/window_api.h"
 #include "skin/skin_package.h"
 #include "ui/core/library.h"
-#include "ui/core/painting.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/painting.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace {
 

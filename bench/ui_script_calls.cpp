@@ -7,11 +7,11 @@
 
 #include "tests/ui/controls/skin_window.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
-#include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
-#include "ui/core/notification.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/script/duktape_script_host.h"
+#include "ui/core/windows/notification.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace {
 

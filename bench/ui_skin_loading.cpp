@@ -10,10 +10,10 @@
 #include "platform/image/png_codec.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
 #include "ui/core/library.h"
-#include "ui/core/skin_archive.h"
-#include "ui/core/skin_text.h"
-#include "ui/core/xml_document.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/package/skin_archive.h"
+#include "ui/core/package/skin_text.h"
+#include "ui/core/package/xml_document.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace {
 

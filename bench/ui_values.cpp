@@ -10,13 +10,14 @@
 
 #include "platform/headless/harness.h"
 #include "platform/win/window_api.h"
-#include "ui/controls/animated_pictures.h"
 #include "ui/controls/register_controls.h"
-#include "ui/controls/value_displays.h"
+#include "ui/controls/values/animated_pictures.h"
+#include "ui/controls/values/register_values.h"
+#include "ui/controls/values/value_displays.h"
 #include "ui/core/library.h"
-#include "ui/core/painting.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/painting.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace {
 

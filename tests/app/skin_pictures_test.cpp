@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "skin/skin_package.h"
-#include "ui/core/skin_archive.h"
+#include "ui/core/package/skin_archive.h"
 
 namespace vexlo::app {
 namespace {

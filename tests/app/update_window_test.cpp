@@ -30,9 +30,9 @@
 #include "tools/update-service/update_service.h"
 #include "ui/controls/register_controls.h"
 #include "ui/core/library.h"
-#include "ui/core/plugin.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/plugin.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::app {
 namespace {

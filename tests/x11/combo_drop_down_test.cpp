@@ -6,14 +6,14 @@
 // The library's headers come before the fixture's X11 headers, whose macros (Bool, None)
 // would otherwise rewrite their names.
 #include "tests/ui/fixtures/skin_fixtures.h"
-#include "ui/controls/combo_box.h"
-#include "ui/controls/combo_drop_down.h"
-#include "ui/controls/list_box.h"
+#include "ui/controls/lists/combo_box.h"
+#include "ui/controls/lists/combo_drop_down.h"
+#include "ui/controls/lists/list_box.h"
 #include "ui/controls/register_all.h"
 #include "ui/core/library.h"
-#include "ui/core/notification.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/notification.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_manager.h"
 
 #include "tests/x11/skin_on_x11.h"
 #include "tests/x11/x11_fixture.h"

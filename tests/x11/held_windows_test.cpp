@@ -6,11 +6,11 @@
 
 #include "platform/win/window_api.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
-#include "ui/controls/hwnd_obj.h"
+#include "ui/controls/hosted/hwnd_obj.h"
 #include "ui/controls/register_all.h"
 #include "ui/core/library.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_manager.h"
 
 #include "tests/x11/skin_on_x11.h"
 #include "tests/x11/x11_fixture.h"

@@ -7,11 +7,11 @@
 #include "platform/base/text.h"
 #include "platform/win/keys.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
-#include "ui/controls/edit.h"
+#include "ui/controls/edit/edit.h"
 #include "ui/controls/register_all.h"
 #include "ui/core/library.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_manager.h"
 
 #include "tests/x11/x11_fixture.h"
 // After the fixture: it brings GoogleTest before Xlib.

@@ -4,11 +4,11 @@
 // would otherwise rewrite their names.
 #include "platform/win/keys.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
-#include "ui/controls/menu_window.h"
+#include "ui/controls/menus/menu_window.h"
+#include "ui/controls/menus/skin_menu.h"
 #include "ui/controls/register_all.h"
-#include "ui/controls/skin_menu.h"
 #include "ui/core/library.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 #include "tests/x11/skin_on_x11.h"
 #include "tests/x11/x11_fixture.h"

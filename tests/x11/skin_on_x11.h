@@ -6,7 +6,7 @@
 #include "tests/ui/fixtures/skin_fixtures.h"
 #include "ui/controls/register_all.h"
 #include "ui/core/library.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::x11::testing {
 

@@ -12,8 +12,8 @@
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/register_all.h"
-#include "ui/core/duktape_script_host.h"
 #include "ui/core/library.h"
+#include "ui/core/script/duktape_script_host.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "platform/gfx/draw_context.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
-#include "ui/controls/hwnd_obj.h"
-#include "ui/controls/remote_ctrl.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/window_record.h"
+#include "ui/controls/hosted/hwnd_obj.h"
+#include "ui/controls/hosted/remote_ctrl.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_record.h"
 
 namespace vexlo::skinview {
 namespace {

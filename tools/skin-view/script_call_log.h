@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/core/script_host.h"
+#include "ui/core/object_model/script_host.h"
 
 namespace vexlo::skinview {
 

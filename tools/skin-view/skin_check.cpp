@@ -13,10 +13,10 @@
 #include "platform/image/image_decoder.h"
 #include "platform/win/cursor_file.h"
 #include "tools/skin-view/viewer_limits.h"
-#include "ui/core/plugin_factory.h"
-#include "ui/core/skin_archive.h"
-#include "ui/core/skin_text.h"
-#include "ui/core/xml_bounds.h"
+#include "ui/core/package/skin_archive.h"
+#include "ui/core/package/skin_text.h"
+#include "ui/core/package/xml_bounds.h"
+#include "ui/core/windows/plugin_factory.h"
 
 namespace vexlo::skinview {
 namespace {

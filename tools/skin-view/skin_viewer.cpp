@@ -9,9 +9,9 @@
 #include "tools/skin-view/folder_watcher.h"
 #include "tools/skin-view/package_reader.h"
 #include "tools/skin-view/viewer_limits.h"
-#include "ui/controls/skin_menu.h"
-#include "ui/core/plugin.h"
-#include "ui/core/plugin_functions.h"
+#include "ui/controls/menus/skin_menu.h"
+#include "ui/core/windows/plugin.h"
+#include "ui/core/windows/plugin_functions.h"
 
 namespace vexlo::skinview {
 namespace {

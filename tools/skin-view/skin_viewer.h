@@ -15,7 +15,7 @@
 #include "platform/win/types.h"
 #include "tools/skin-view/skin_check.h"
 #include "tools/skin-view/viewer_windows.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::skinview {
 

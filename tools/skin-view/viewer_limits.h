@@ -1,6 +1,6 @@
 #pragma once
 // What the viewer accepts of a skin it is handed, in one place. The loader has bounds of
-// its own (ui/core/skin_archive.h, skin_text.h); these cover what the viewer reads itself.
+// its own (ui/core/package/skin_archive.h, skin_text.h); these cover what the viewer reads itself.
 #include <cstddef>
 #include <cstdint>
 

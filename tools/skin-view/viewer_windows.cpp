@@ -2,9 +2,9 @@
 
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
-#include "ui/controls/remote_ctrl.h"
-#include "ui/core/plugin.h"
-#include "ui/core/plugin_functions.h"
+#include "ui/controls/hosted/remote_ctrl.h"
+#include "ui/core/windows/plugin.h"
+#include "ui/core/windows/plugin_functions.h"
 
 namespace vexlo::skinview {
 

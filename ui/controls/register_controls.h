@@ -3,16 +3,9 @@
 // placeholders of "button", "checkbox", "radio", "tabbutton", "static", "link",
 // "layout", "gridlayout", "staticex" and "xmlstatic", now and again at every
 // InitUILibrary (the factory's family list keeps them). Safe to call more than once.
+// The families' own functions do the same for one family each.
 namespace vexlo::ui {
 
 void RegisterButtonAndTextControls();
-
-}  // namespace vexlo::ui
-
-namespace vexlo::ui {
-
-// The same for the value and animation controls: "progress", "pie", "slider",
-// "splitter", "gifctrl", "animation" and "ledtimer".
-void RegisterValueAndAnimationControls();
 
 }  // namespace vexlo::ui

@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "platform/com/type_info.h"
-#include "ui/core/plugin_factory.h"
-#include "ui/core/plugin_registry.h"
-#include "ui/core/script_objects.h"
-#include "ui/core/type_registry.h"
+#include "ui/core/object_model/type_registry.h"
+#include "ui/core/script/script_objects.h"
+#include "ui/core/windows/plugin_factory.h"
+#include "ui/core/windows/plugin_registry.h"
 
 namespace vexlo::ui {
 namespace {

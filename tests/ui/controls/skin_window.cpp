@@ -7,8 +7,8 @@
 #include "platform/win/window_api.h"
 #include "ui/controls/register_all.h"
 #include "ui/core/library.h"
-#include "ui/core/notification.h"
-#include "ui/core/plugin_functions.h"
+#include "ui/core/windows/notification.h"
+#include "ui/core/windows/plugin_functions.h"
 
 namespace vexlo::ui::testing {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/headless/harness.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
-#include "ui/core/plugin.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/plugin.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::ui::testing {
 

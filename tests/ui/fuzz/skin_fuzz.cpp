@@ -12,14 +12,14 @@
 #include "tests/ui/fuzz/fuzz_input.h"
 #include "tests/ui/fuzz/window_tour.h"
 #include "ui/controls/register_all.h"
-#include "ui/controls/url_opener.h"
+#include "ui/controls/text/url_opener.h"
 #include "ui/core/library.h"
-#include "ui/core/plugin_factory.h"
-#include "ui/core/plugin_tree.h"
-#include "ui/core/region_resource.h"
-#include "ui/core/state.h"
-#include "ui/core/style_group.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/object_model/state.h"
+#include "ui/core/resources/region_resource.h"
+#include "ui/core/resources/style_group.h"
+#include "ui/core/windows/plugin_factory.h"
+#include "ui/core/windows/plugin_tree.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace {
 

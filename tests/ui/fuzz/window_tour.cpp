@@ -10,12 +10,12 @@
 #include "platform/win/keys.h"
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
-#include "ui/core/notification.h"
-#include "ui/core/painting.h"
-#include "ui/core/plugin_functions.h"
-#include "ui/core/plugin_registry.h"
-#include "ui/core/window_record.h"
-#include "ui/core/xml_document.h"
+#include "ui/core/package/xml_document.h"
+#include "ui/core/windows/notification.h"
+#include "ui/core/windows/painting.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/plugin_registry.h"
+#include "ui/core/windows/window_record.h"
 
 namespace vexlo::ui::fuzz {
 namespace {

@@ -5,7 +5,7 @@
 // own script or a default tour of its controls. Then the windows are destroyed and no
 // control may be left in the live-control registry.
 #include "tests/ui/fuzz/fuzz_input.h"
-#include "ui/core/window_manager.h"
+#include "ui/core/windows/window_manager.h"
 
 namespace vexlo::ui::fuzz {
 

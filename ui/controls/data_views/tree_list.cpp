@@ -1,0 +1,274 @@
+#include "ui/controls/data_views/tree_list.h"
+
+#include <unordered_set>
+
+#include "ui/controls/shared/control_services.h"
+#include "ui/core/object_model/property_group.h"
+#include "ui/core/object_model/state.h"
+#include "ui/core/resources/draw_helpers.h"
+#include "ui/core/resources/image_resource.h"
+#include "ui/core/resources/style_group.h"
+
+namespace vexlo::ui {
+namespace {
+
+using gfx::SaturateToInt;
+
+duTreeListItem* ItemControlOfRow(const duPlugin* row) {
+    duPlugin* first = row ? row->GetFirstChild() : nullptr;
+    return first && first->TypeIs(u"treelistitem") ? dynamic_cast<duTreeListItem*>(first) : nullptr;
+}
+
+}  // namespace
+
+duTreeListCtrl::~duTreeListCtrl() = default;
+
+duTreeListItem* duTreeListCtrl::ItemControl(ItemHandle item) const {
+    const Tree::Node* n = items_.Get(item);
+    return n ? ItemControlOfRow(n->data.row.get()) : nullptr;
+}
+
+duPlugin* duTreeListCtrl::GetItemRow(ItemHandle item) const {
+    const Tree::Node* n = items_.Get(item);
+    return n ? n->data.row.get() : nullptr;
+}
+
+int32_t duTreeListCtrl::RowPositionFor(ItemHandle item) const {
+    const Tree::Node& n = *items_.Get(item);
+    // The row before it is the last shown descendant of its previous sibling, or its parent's.
+    ItemHandle before = n.parent;
+    if (n.previous != kNoItem) {
+        before = n.previous;
+        for (const Tree::Node* b = items_.Get(before); b->expanded && b->lastChild != kNoItem; b = items_.Get(before)) {
+            before = b->lastChild;
+        }
+    }
+    if (before == kRootItemHandle) return 0;
+    const int32_t index = IndexOfRow(GetItemRow(before));
+    return index < 0 ? GetRowCount() : index + 1;
+}
+
+ItemHandle duTreeListCtrl::InsertItem(ItemHandle parent, ItemHandle insertAfter, const char16_t* templateName) {
+    if (!templateName || !*templateName) return kNoItem;
+    parent = items_.ParentOrRoot(parent);
+    if (!items_.Get(parent)) return kNoItem;
+    const ItemHandle h = items_.Insert(parent, insertAfter, ListItem{});
+    if (h == kNoItem) return kNoItem;
+    duPlugin* row = MakeRow(templateName);
+    if (!row || !controls::IsAlive(this)) {
+        if (items_.Get(h)) {
+            items_.Unlink(h);
+            items_.FreeSubtree(h, [](ItemHandle, Tree::Node&) {});
+        }
+        return kNoItem;
+    }
+    Tree::Node& n = *items_.Get(h);
+    n.data.row = row;
+    if (duTreeListItem* control = ItemControlOfRow(row)) {
+        control->SetLevel(n.level);
+        control->SetExpanded(n.expanded ? 1 : 0);
+        control->SetHasCheckBox(1);
+        control->SetItem(h);
+        control->LayoutContent();
+    }
+    // A row under a collapsed item waits outside the row list until its parent opens.
+    if (items_.IsShown(h)) AddRowAt(RowPositionFor(h), row);
+    return h;
+}
+
+int32_t duTreeListCtrl::DeleteItem(ItemHandle item) {
+    item = items_.ParentOrRoot(item);
+    if (!items_.Get(item)) return 0;
+    if (item != kRootItemHandle) items_.Unlink(item);
+    std::unordered_set<const duPlugin*> gone;
+    items_.FreeSubtree(item, [&gone](ItemHandle, Tree::Node& n) {
+        if (duPlugin* row = n.data.row.get()) gone.insert(row);
+    });
+    const PluginRef self(this);
+    DeleteRows(gone);
+    if (!self.alive()) return 1;
+    UpdateScrollBars();
+    Relayout();
+    return 1;
+}
+
+int32_t duTreeListCtrl::GetItemIndex(ItemHandle item) const {
+    const duPlugin* row = GetItemRow(item);
+    return row ? IndexOfRow(row) : -1;
+}
+
+int32_t duTreeListCtrl::Expand(ItemHandle item, bool expanded) {
+    Tree::Node* n = items_.Get(item);
+    if (!n || item == kRootItemHandle || n->expanded == expanded || n->firstChild == kNoItem) return 0;
+    const int32_t rowIndex = items_.IsShown(item) ? GetItemIndex(item) : -1;
+    std::vector<duPlugin*> moved;
+    items_.SetExpanded(item, expanded, [&moved](ItemHandle, const Tree::Node& child) {
+        if (duPlugin* row = child.data.row.get()) moved.push_back(row);
+    });
+    if (rowIndex >= 0) {
+        if (expanded) PutBackRows(rowIndex + 1, moved);
+        else TakeOutRows(rowIndex + 1, static_cast<int32_t>(moved.size()));
+    }
+    const PluginRef self(this);
+    UpdateScrollBars();
+    Relayout();
+    if (!self.alive()) return 1;
+    if (duTreeListItem* control = ItemControl(item)) control->SetExpanded(expanded ? 1 : 0);
+    controls::Redraw(this, true);
+    return 1;
+}
+
+ItemHandle duTreeListCtrl::GetSelectedItem() const {
+    const duPlugin* selected = GetSelectedRow();
+    if (!selected) return kNoItem;
+    if (const duTreeListItem* control = ItemControlOfRow(selected)) {
+        if (GetItemRow(control->GetItem()) == selected) return control->GetItem();
+    }
+    for (ItemHandle h = items_.NextPreOrder(kRootItemHandle); h != kNoItem; h = items_.NextPreOrder(h)) {
+        if (GetItemRow(h) == selected) return h;
+    }
+    return kNoItem;
+}
+
+int32_t duTreeListCtrl::SelectItem(ItemHandle item) {
+    duPlugin* row = item == kRootItemHandle ? nullptr : GetItemRow(item);
+    if (!row || row == GetSelectedRow()) return 0;
+    SetSelectedRow(row);
+    return 1;
+}
+
+bool duTreeListCtrl::IsExpanded(ItemHandle item) const {
+    const Tree::Node* n = items_.Get(item);
+    return n && n->expanded;
+}
+
+ItemHandle duTreeListCtrl::GetParentItem(ItemHandle item) const { return items_.ParentOf(item); }
+
+ItemHandle duTreeListCtrl::GetNextSiblingItem(ItemHandle item) const { return items_.NextSiblingOf(item); }
+
+ItemHandle duTreeListCtrl::GetFirstChildItem(ItemHandle item) const { return items_.FirstChildOf(item); }
+
+// ---- Check states ---------------------------------------------------------------------
+
+int32_t duTreeListCtrl::CheckStateOf(ItemHandle item) const {
+    const duTreeListItem* control = ItemControl(item);
+    return control ? control->GetCheckState() : kUnchecked;
+}
+
+void duTreeListCtrl::SetItemCheckState(ItemHandle item, int32_t state) {
+    if (duTreeListItem* control = ItemControl(item)) control->SetCheckState(state);
+}
+
+bool duTreeListCtrl::AnyChildDisagrees(ItemHandle parent, bool checked) const {
+    for (ItemHandle c = items_.Get(parent)->firstChild; c != kNoItem; c = items_.Get(c)->next) {
+        if ((CheckStateOf(c) == kChecked) != checked) return true;
+    }
+    return false;
+}
+
+void duTreeListCtrl::SetCheck(ItemHandle item, bool checked, bool repaint) {
+    const Tree::Node* n = items_.Get(item);
+    if (!n || item == kRootItemHandle) return;
+    const int32_t state = checked ? kChecked : kUnchecked;
+    // The item and its subtree first, so each ancestor below sees its children's new states.
+    const ItemHandle end = items_.NextAfterSubtree(item);
+    for (ItemHandle h = item; h != kNoItem && h != end; h = items_.NextPreOrder(h)) SetItemCheckState(h, state);
+    for (ItemHandle a = n->parent; a != kRootItemHandle; a = items_.Get(a)->parent) {
+        SetItemCheckState(a, AnyChildDisagrees(a, checked) ? kMixed : state);
+    }
+    if (auto* header = dynamic_cast<duHeaderCtrl*>(controls::FindInWindow(*this, GetHeaderCtrl()))) {
+        header->SetCheckState(AnyChildDisagrees(kRootItemHandle, checked) ? kMixed : state);
+        controls::Redraw(header, true);
+    }
+    if (repaint && controls::IsAlive(this)) controls::Redraw(this, true);
+}
+
+// ---- duTreeListItem -------------------------------------------------------------------
+
+duTreeListCtrl* duTreeListItem::TreeList() const {
+    duPlugin* row = GetParent();
+    duPlugin* list = row ? row->GetParent() : nullptr;
+    return list && list->TypeIs(u"treelistctrl") ? dynamic_cast<duTreeListCtrl*>(list) : nullptr;
+}
+
+bool duTreeListItem::HasChildren() const {
+    const duTreeListCtrl* list = TreeList();
+    return list && list->GetFirstChildItem(item_) != kNoItem;
+}
+
+gfx::Rect duTreeListItem::ExpandBox() const {
+    const int64_t h = controls::RectOf(*this).height();
+    const int64_t left = int64_t{indentX_} + (int64_t{level_} - 1) * expandSpace_;
+    const int64_t top = (h - indentHeight_) / 2;
+    return {SaturateToInt(left), SaturateToInt(top), SaturateToInt(left + indentWidth_),
+            SaturateToInt(top + indentHeight_)};
+}
+
+gfx::Rect duTreeListItem::CheckBox() const {
+    const int64_t h = controls::RectOf(*this).height();
+    const int64_t left = int64_t{ExpandBox().left} + indentWidth_ + indentSpace_;
+    const int64_t top = (h - checkBoxHeight_) / 2;
+    return {SaturateToInt(left), SaturateToInt(top), SaturateToInt(left + checkBoxWidth_),
+            SaturateToInt(top + checkBoxHeight_)};
+}
+
+int32_t duTreeListItem::ContentLeft() const {
+    int64_t left = (int64_t{level_} - 1) * expandSpace_ + indentSpace_ + indentWidth_ + indentX_;
+    if (hasCheckBox_) left += int64_t{checkBoxSpace_} + checkBoxWidth_;
+    return SaturateToInt(left);
+}
+
+void duTreeListItem::LayoutContent() {
+    duPlugin* content = GetFirstChild();
+    if (!content) return;
+    content->SetPosLeft(ContentLeft());
+    content->Resize(nullptr);
+}
+
+void duTreeListItem::OnMouseLDown(int32_t x, int32_t y) {
+    if (item_ == kNoItem) return;
+    duTreeListCtrl* list = TreeList();
+    const gfx::Rect r = controls::RectOf(*this);
+    const int32_t px = x - r.left, py = y - r.top;
+    if (ExpandBox().Contains(px, py)) {
+        // The list sets this control's flag when the item really opens or closes.
+        if (list) list->Expand(item_, expanded_ == 0);
+        return;
+    }
+    if (!hasCheckBox_ || !CheckBox().Contains(px, py)) return;
+    checkState_ = checkState_ == kUnchecked ? kChecked : kUnchecked;
+    if (list) list->SetCheck(item_, checkState_ == kChecked, true);
+}
+
+void duTreeListItem::RegisterControlProperty() {
+    duPropertyGroup* group = propertyGroup();
+    if (!group) return;
+    group->AddProperty(kPropertyInt, 0, u"indentx", &indentX_);
+    group->AddProperty(kPropertyStyle, 0, u"indentstyle", TextField(indentStyle_));
+    group->AddProperty(kPropertyInt, 0, u"indentwidth", &indentWidth_);
+    group->AddProperty(kPropertyInt, 0, u"indentheight", &indentHeight_);
+    group->AddProperty(kPropertyImage, 0, u"checkboximage", TextField(checkBoxImage_));
+    group->AddProperty(kPropertyInt, 0, u"checkboxwidth", &checkBoxWidth_);
+    group->AddProperty(kPropertyInt, 0, u"checkboxheight", &checkBoxHeight_);
+    group->AddProperty(kPropertyInt, 0, u"indentspace", &indentSpace_);
+    group->AddProperty(kPropertyInt, 0, u"checkboxspace", &checkBoxSpace_);
+    group->AddProperty(kPropertyInt, 0, u"expandspace", &expandSpace_);
+}
+
+void duTreeListItem::DrawObject(gfx::DrawContext& dc) {
+    const int alpha = GetAlpha();
+    if (HasChildren()) {
+        if (duStyleGroup* style = controls::StyleGroupNamed(*this, indentStyle_.c_str())) {
+            style->Draw(dc, ExpandBox(), expanded_ ? kStateNormal : kStateChecked, u"", alpha);
+        }
+    }
+    if (!hasCheckBox_) return;
+    if (const duImage* image = controls::ImageNamed(*this, checkBoxImage_.c_str())) {
+        const gfx::Rect box = CheckBox();
+        const int32_t cell = std::clamp(checkState_, 1, 3) - 1;
+        BlitImage(image, dc, box.left, box.top, checkBoxWidth_, checkBoxHeight_,
+                  SaturateToInt(int64_t{cell} * checkBoxWidth_), 0, static_cast<uint8_t>(std::clamp(alpha, 0, 255)));
+    }
+}
+
+}  // namespace vexlo::ui

@@ -1,0 +1,9 @@
+#pragma once
+// Enters the layout classes into the element factory, replacing the placeholders of
+// "layout" and "gridlayout", now and again at every InitUILibrary. Safe to call more
+// than once.
+namespace vexlo::ui {
+
+void RegisterLayoutControls();
+
+}  // namespace vexlo::ui

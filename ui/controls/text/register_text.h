@@ -1,0 +1,9 @@
+#pragma once
+// Enters the text classes into the element factory, replacing the placeholders of
+// "static", "link", "staticex" and "xmlstatic", now and again at every InitUILibrary.
+// Safe to call more than once.
+namespace vexlo::ui {
+
+void RegisterTextControls();
+
+}  // namespace vexlo::ui

@@ -1,0 +1,9 @@
+#pragma once
+// Enters the value and animation classes into the element factory, replacing the
+// placeholders of "progress", "pie", "slider", "splitter", "gifctrl", "animation" and
+// "ledtimer", now and again at every InitUILibrary. Safe to call more than once.
+namespace vexlo::ui {
+
+void RegisterValueAndAnimationControls();
+
+}  // namespace vexlo::ui
