@@ -8,6 +8,7 @@
 #include "ui/core/script/script_objects.h"
 #include "ui/core/windows/plugin_factory.h"
 #include "ui/core/windows/plugin_registry.h"
+#include "ui/core/windows/repaint_check.h"
 
 namespace vexlo::ui {
 namespace {
@@ -33,6 +34,7 @@ bool InitUILibrary() {
     FillTypeRegistry(com::ModuleTypeLibrary());
     ClearLivePlugins();
     ResetPluginFactory();
+    EnableRepaintCheckFromEnvironment();
     s.started = true;
     return true;
 }

@@ -48,7 +48,7 @@ std::u16string StandardTheme() {
 }
 
 SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, int width, int height,
-                       std::u16string_view script, const Files& files) {
+                       std::u16string_view script, const Files& files, std::u16string_view windowAttributes) {
     InitUILibrary();
     RegisterAllControls();
     harness_ = std::make_unique<headless::HeadlessHarness>();
@@ -57,7 +57,8 @@ SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, 
         u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<redudizu version=\"1.4\"><theme name=\"t\">" +
         std::u16string(theme) + u"</theme><ducontrol><duwindow name=\"w\" width=\"" +
         std::u16string(platform::Utf8ToWide(std::to_string(width))) + u"\" height=\"" +
-        std::u16string(platform::Utf8ToWide(std::to_string(height))) + u"\">" + std::u16string(controls) +
+        std::u16string(platform::Utf8ToWide(std::to_string(height))) + u"\" " + std::u16string(windowAttributes) +
+        u">" + std::u16string(controls) +
         u"</duwindow></ducontrol></redudizu>\r\n";
     ZipBuilder zip;
     zip.Add("config.xml", Utf16File(description));

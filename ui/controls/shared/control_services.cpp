@@ -58,10 +58,7 @@ void ShowDragTracker(duPlugin* plugin, const gfx::Rect& tracker) {
     if (WindowRecord* record = RecordOf(plugin)) PresentWithTracker(record, tracker);
 }
 
-void InvalidateHostWindow(duPlugin* plugin) {
-    if (!RecordOf(plugin)) return;
-    win::InvalidateRect(plugin->GetHwnd(), nullptr, false);
-}
+void InvalidateHostWindow(duPlugin* plugin) { InvalidateWholeWindow(RecordOf(plugin)); }
 
 uint32_t TakeTimerId() { return ui::TakeTimerId(); }
 

@@ -31,7 +31,7 @@ void Redraw(duPlugin* plugin, bool callHook);
 // Shows the window's picture with a drag tracker over `tracker` (window coordinates; an
 // empty rectangle shows it clean).
 void ShowDragTracker(duPlugin* plugin, const gfx::Rect& tracker);
-// Invalidates the whole host window.
+// The whole host window shows its controls' state again: a layered one is painted at once.
 void InvalidateHostWindow(duPlugin* plugin);
 // The next identifier of the library-wide timer counter.
 uint32_t TakeTimerId();

@@ -10,6 +10,7 @@
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/painting.h"
 #include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/repaint_check.h"
 #include "ui/core/windows/window_manager.h"
 #include "ui/core/windows/window_record.h"
 
@@ -354,13 +355,23 @@ intptr_t Procedure::HandleMessage() {
     return Previous();
 }
 
+// The messages after which the window must show its controls' state.
+bool IsInputOrTimer(uint32_t m) {
+    return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_MOUSELEAVE || m == WM_KEYDOWN || m == WM_KEYUP ||
+           m == WM_CHAR || m == WM_TIMER;
+}
+
 }  // namespace
 
 intptr_t LibraryWindowProc(Window window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     WindowRecord* record = GetWindowRecord(window);
     if (!record) return DefWindowProc(window, message, wParam, lParam);
     DispatchScope scope;  // the record and controls stay in memory until this unwinds
-    return Procedure(*record, window, message, wParam, lParam).Run();
+    if (!RepaintCheckOn()) return Procedure(*record, window, message, wParam, lParam).Run();
+    NoteInput(record, message, wParam, lParam);
+    const intptr_t answer = Procedure(*record, window, message, wParam, lParam).Run();
+    if (IsInputOrTimer(message)) CheckAfterInput(record);
+    return answer;
 }
 
 }  // namespace vexlo::ui

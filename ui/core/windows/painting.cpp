@@ -5,6 +5,7 @@
 #include "platform/win/window_api.h"
 #include "ui/core/windows/plugin.h"
 #include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/repaint_check.h"
 
 namespace vexlo::ui {
 namespace {
@@ -62,6 +63,28 @@ void PaintPlugin(const gfx::Rect& clip, gfx::DrawContext& dc, duPlugin* plugin) 
     PaintPluginAt(clip, dc, plugin, {0, 0});
 }
 
+bool PaintControls(WindowRecord* record, gfx::Bitmap& image) {
+    gfx::DrawContext dc(image);
+    // A snapshot: a control's drawing cannot change what is walked.
+    std::vector<PluginRef> order;
+    const auto& layers = record->zorder->layers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        // Liveness first: a reference made from a freed entry would read its memory.
+        for (duPlugin* p : it->controls) {
+            if (IsPluginValid(p)) order.emplace_back(p);
+        }
+    }
+    for (const PluginRef& ref : order) {
+        duPlugin* p = ref.get();
+        if (!p || !IsPluginShown(p)) continue;
+        gfx::Rect visible;
+        GetVisibleRect(p, &visible);
+        PaintPlugin(visible, dc, p);
+        if (record->destroyed) return false;
+    }
+    return true;
+}
+
 void PaintWindow(WindowRecord* record, gfx::Bitmap* target) {
     if (!record || record->destroyed || !record->zorder) return;
     DispatchScope scope;
@@ -70,26 +93,7 @@ void PaintWindow(WindowRecord* record, gfx::Bitmap* target) {
     if (!win::GetClientRect(record->hostWindow, &client) || client.IsEmpty()) return;
     auto image = std::make_unique<gfx::Bitmap>(client.width(), client.height());
     if (image->empty()) return;
-    {
-        gfx::DrawContext dc(*image);
-        // A snapshot: a control's drawing cannot change what is walked.
-        std::vector<PluginRef> order;
-        const auto& layers = record->zorder->layers();
-        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-            // Liveness first: a reference made from a freed entry would read its memory.
-            for (duPlugin* p : it->controls) {
-                if (IsPluginValid(p)) order.emplace_back(p);
-            }
-        }
-        for (const PluginRef& ref : order) {
-            duPlugin* p = ref.get();
-            if (!p || !IsPluginShown(p)) continue;
-            gfx::Rect visible;
-            GetVisibleRect(p, &visible);
-            PaintPlugin(visible, dc, p);
-            if (record->destroyed) return;
-        }
-    }
+    if (!PaintControls(record, *image)) return;
     record->cachedImage = std::move(image);
     const gfx::Bitmap& picture = *record->cachedImage;
     if (IsLayeredWindow(record->hostWindow)) {
@@ -112,6 +116,12 @@ void PaintWindow(WindowRecord* record, gfx::Bitmap* target) {
         gfx::DrawContext out(*surface.surface());
         out.Copy(client, picture, {0, 0});
     }
+}
+
+void InvalidateWholeWindow(WindowRecord* record) {
+    if (!record || record->destroyed) return;
+    if (IsLayeredWindow(record->hostWindow)) PaintWindow(record, nullptr);
+    else win::InvalidateRect(record->hostWindow, nullptr, false);
 }
 
 int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
@@ -176,6 +186,7 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
         }
         PresentLayered(*record, *record->cachedImage);
         record->caretShown = false;
+        if (RepaintCheckOn()) CheckWindowPicture(record);
         return 1;
     }
     if (record->cachedImage) {
@@ -189,6 +200,7 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
         out.Copy(area, image, {0, 0});
         win::ShowCaret(record->hostWindow);
     }
+    if (RepaintCheckOn()) CheckWindowPicture(record);
     return 1;
 }
 
@@ -208,6 +220,8 @@ void InvertCheckerPattern(gfx::Bitmap& picture, const gfx::Rect& rect) {
 
 int PresentWithTracker(WindowRecord* record, const gfx::Rect& tracker) {
     if (!record || !record->cachedImage || !win::IsWindow(record->hostWindow)) return 0;
+    // The tracker is drawn over a copy; the picture beneath must still be the window's.
+    if (RepaintCheckOn()) CheckWindowPicture(record);
     gfx::Bitmap picture = *record->cachedImage;
     InvertCheckerPattern(picture, tracker);
     if (IsLayeredWindow(record->hostWindow)) {

@@ -11,9 +11,15 @@ namespace vexlo::ui {
 
 class duPlugin;
 
+// Paints every shown control of the window back to front into `image`, which covers the
+// client area; false when the window went away while its controls painted.
+bool PaintControls(WindowRecord* record, gfx::Bitmap& image);
 // Full paint. `target` is the window surface a non-layered window is copied to (none:
 // the window's own surface); layered windows are presented from the new image.
 void PaintWindow(WindowRecord* record, gfx::Bitmap* target);
+// The whole window shows its controls' state again: a layered window is never asked to
+// paint, so it is painted and presented now; another is invalidated for its next WM_PAINT.
+void InvalidateWholeWindow(WindowRecord* record);
 // Draws the control clipped to `clip` (client coordinates) with the context's origin at
 // the control's top-left corner; origin and clip are restored afterwards.
 void PaintPlugin(const gfx::Rect& clip, gfx::DrawContext& dc, duPlugin* plugin);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/debug_output.h"
+#include "platform/base/text.h"
 #include "platform/gfx/golden.h"
+#include "platform/win/window_api.h"
 #include "tests/ui/controls/skin_window.h"
 #include "ui/controls/buttons/buttons.h"
 #include "ui/controls/shared/control_services.h"
@@ -12,6 +14,7 @@
 #include "ui/core/resources/draw_helpers.h"
 #include "ui/core/resources/style_group.h"
 #include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/repaint_check.h"
 
 namespace vexlo::ui {
 namespace {
@@ -272,6 +275,43 @@ TEST(TabButton, SelectionMovesThePageAndAVetoKeepsThePreviousTab) {
     EXPECT_TRUE(t1->GetSelected());
     EXPECT_TRUE(p1->IsVisible());
     EXPECT_FALSE(p2->IsVisible());
+}
+
+TEST(TabButton, ClickingAnotherTabShowsItsPageOnEveryKindOfWindow) {
+    // Two pages of plain colour: after a click on the second tab only its colour may show,
+    // on a layered window (never asked to paint) as on an ordinary one.
+    std::u16string theme = StandardTheme();
+    theme.insert(theme.rfind(u"</dsstyle>"),
+                 u"<style name=\"red\"><rect state=\"all\" fillcolor=\"RGB(255,0,0)\" fill=\"true\"/></style>"
+                 u"<style name=\"blue\"><rect state=\"all\" fillcolor=\"RGB(0,0,255)\" fill=\"true\"/></style>");
+    const char16_t* tabs =
+        u"<tabbutton name=\"t1\" style=\"box\" width=\"30\" height=\"20\" tabpage=\"p1\" selected=\"true\"/>"
+        u"<tabbutton name=\"t2\" style=\"box\" left=\"40\" width=\"30\" height=\"20\" tabpage=\"p2\"/>"
+        u"<static name=\"p1\" style=\"red\" top=\"30\" width=\"100\" height=\"50\"/>"
+        u"<static name=\"p2\" style=\"blue\" top=\"30\" width=\"100\" height=\"50\"/>";
+    for (const char16_t* window : {u"", u"layered=\"true\""}) {
+        SCOPED_TRACE(platform::WideToUtf8(window));
+        EnableRepaintCheck(false);
+        ClearRepaintFaults();
+        SkinWindow w(theme, tabs, 200, 100, {}, {}, window);
+        ASSERT_TRUE(w.ok());
+        win::UpdateWindow(w.host());
+        auto shown = [&] {
+            const auto frames = w.harness().Frames();
+            return frames.empty() ? 0u : frames.back().pixels.pixel(50, 55) & 0xFFFFFFu;
+        };
+        constexpr uint32_t kRed = 0xFF0000u, kBlue = 0x0000FFu;
+        EXPECT_EQ(shown(), kRed);
+        w.harness().Click(w.host(), 55, 10);
+        w.harness().Pump();
+        EXPECT_TRUE(w.FindAs<duTabButton>(u"t2")->GetSelected());
+        EXPECT_EQ(shown(), kBlue);
+        w.harness().Click(w.host(), 15, 10);
+        w.harness().Pump();
+        EXPECT_EQ(shown(), kRed);
+        EXPECT_TRUE(RepaintFaults().empty());
+        DisableRepaintCheck();
+    }
 }
 
 TEST(TabButton, DeletingTheDeselectedTabInItsNotificationStopsTheSelection) {

@@ -20,6 +20,7 @@
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/painting.h"
 #include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/repaint_check.h"
 
 namespace vexlo::ui {
 namespace {
@@ -285,34 +286,46 @@ TEST(Splitter, DragStopsAtEachNeighboursLimitAndResizesBoth) {
 }
 
 TEST(Splitter, TheTrackerShowsOnTheScreenWhileDraggingAndGoesWithTheDrag) {
-    SkinWindow w(ValueTheme(),
-                 u"<button name=\"left\" style=\"track\" width=\"100\" height=\"100\"/>"
-                 u"<splitter name=\"bar\" style=\"fill\" left=\"100\" width=\"4\" height=\"100\" "
-                 u"firstpluginname=\"left\" secondpluginname=\"right\"/>"
-                 u"<button name=\"right\" style=\"track\" left=\"104\" width=\"196\" height=\"100\"/>",
-                 300, 100);
-    ASSERT_TRUE(w.ok());
-    auto* bar = w.FindAs<duSplitter>(u"bar");
-    win::UpdateWindow(w.host());
-    auto shown = [&](int x, int y) {
-        const auto frames = w.harness().Frames();
-        return frames.empty() ? 0u : frames.back().pixels.pixel(x, y) & 0xFFFFFFu;
-    };
-    constexpr uint32_t kGrey = 0xC8C8C8u, kInverted = 0x373737u;
-    Press(bar, 102, 50);
-    Move(bar, 132, 50);
-    // Every other pixel of where the bar would go (130 .. 134), starting at even x + y.
-    EXPECT_EQ(shown(130, 0), kInverted);
-    EXPECT_EQ(shown(131, 0), kGrey);
-    EXPECT_EQ(shown(131, 1), kInverted);
-    EXPECT_EQ(shown(129, 1), kGrey) << "nothing outside the tracker";
-    Move(bar, 152, 50);
-    EXPECT_EQ(shown(130, 0), kGrey) << "the last tracker goes with the next";
-    EXPECT_EQ(shown(150, 0), kInverted);
-    Release(bar, 152, 50);
-    w.harness().Pump();
-    EXPECT_EQ(shown(150, 0), 0x00A000u) << "the bar itself, at its new place, without a tracker";
-    EXPECT_EQ(shown(131, 1), kGrey);
+    // Layered windows are never asked to paint: the drag's end must show the new places
+    // there too, and neither kind may keep a stale part of the picture.
+    for (const char16_t* window : {u"", u"layered=\"true\""}) {
+        SCOPED_TRACE(platform::WideToUtf8(window));
+        EnableRepaintCheck(false);
+        ClearRepaintFaults();
+        SkinWindow w(ValueTheme(),
+                     u"<button name=\"left\" style=\"track\" width=\"100\" height=\"100\"/>"
+                     u"<splitter name=\"bar\" style=\"fill\" left=\"100\" width=\"4\" height=\"100\" "
+                     u"firstpluginname=\"left\" secondpluginname=\"right\"/>"
+                     u"<button name=\"right\" style=\"track\" left=\"104\" width=\"196\" height=\"100\"/>",
+                     300, 100, {}, {}, window);
+        ASSERT_TRUE(w.ok());
+        auto* bar = w.FindAs<duSplitter>(u"bar");
+        win::UpdateWindow(w.host());
+        auto shown = [&](int x, int y) {
+            const auto frames = w.harness().Frames();
+            return frames.empty() ? 0u : frames.back().pixels.pixel(x, y) & 0xFFFFFFu;
+        };
+        constexpr uint32_t kGrey = 0xC8C8C8u, kInverted = 0x373737u, kBar = 0x00A000u;
+        EXPECT_EQ(shown(101, 0), kBar);
+        Press(bar, 102, 50);
+        Move(bar, 132, 50);
+        // Every other pixel of where the bar would go (130 .. 134), starting at even x + y.
+        EXPECT_EQ(shown(130, 0), kInverted);
+        EXPECT_EQ(shown(131, 0), kGrey);
+        EXPECT_EQ(shown(131, 1), kInverted);
+        EXPECT_EQ(shown(129, 1), kGrey) << "nothing outside the tracker";
+        Move(bar, 152, 50);
+        EXPECT_EQ(shown(130, 0), kGrey) << "the last tracker goes with the next";
+        EXPECT_EQ(shown(150, 0), kInverted);
+        Release(bar, 152, 50);
+        w.harness().Pump();
+        EXPECT_EQ(shown(150, 0), kBar) << "the bar itself, at its new place, without a tracker";
+        EXPECT_EQ(shown(131, 1), kGrey);
+        EXPECT_EQ(shown(101, 0), kGrey) << "the left pane where the bar was";
+        CheckWindowPicture(RecordOf(bar));
+        EXPECT_TRUE(RepaintFaults().empty());
+        DisableRepaintCheck();
+    }
 }
 
 TEST(Splitter, CheckerPatternInvertsEveryOtherPixelAndKeepsPremultipliedPixelsValid) {
