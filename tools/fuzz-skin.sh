@@ -31,6 +31,8 @@ mkdir -p out/fuzz/corpus
 cp -n tests/ui/fuzz/corpus/* out/fuzz/corpus/ 2>/dev/null || true
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Every toured window must show its controls' state: a stale picture is a finding.
+export VEXLO_REPAINT_CHECK=1
 # shellcheck disable=SC2086
 exec "$dir/tests/ui/ui_skin_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix=out/fuzz/ -print_final_stats=1 ${FUZZ_ARGS:-} out/fuzz/corpus

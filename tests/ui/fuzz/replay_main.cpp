@@ -19,6 +19,8 @@ int Replay(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     vexlo::ui::fuzz::LastTourStats() = {};
+    // Named first, so whatever the input makes the library report is read under its name.
+    std::fprintf(stderr, "input %s\n", file.filename().c_str());
     const auto start = std::chrono::steady_clock::now();
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     const auto ms =

@@ -15,6 +15,7 @@
 #include "ui/core/windows/painting.h"
 #include "ui/core/windows/plugin_functions.h"
 #include "ui/core/windows/plugin_registry.h"
+#include "ui/core/windows/repaint_check.h"
 #include "ui/core/windows/window_record.h"
 
 namespace vexlo::ui::fuzz {
@@ -79,6 +80,11 @@ void ScheduleDesktopPress(headless::HeadlessHarness& h) {
     h.backend().ScheduleInput({h.backend().NowMs() + 110, e, false, std::nullopt});
 }
 
+// Showing or hiding a control leaves the repaint to its caller, as a host does it.
+void RepaintAsAHostWould(win::Window host) {
+    if (WindowRecord* record = GetWindowRecord(host); record && record->root()) RedrawPlugin(record->root(), 0);
+}
+
 void RunAction(headless::HeadlessHarness& h, win::Window host, const InputAction& action) {
     const gfx::Size size = ClientSize(host);
     const int x = Scale(action.a, size.width);
@@ -104,7 +110,10 @@ void RunAction(headless::HeadlessHarness& h, win::Window host, const InputAction
         }
         case ActionKind::kAdvance: h.Advance(int64_t{action.a} * kMaxAdvanceMs / 255); break;
         case ActionKind::kToggleVisible:
-            if (duPlugin* p = ControlAt(GetWindowRecord(host), x, y)) SetPluginVisible(p, p->IsVisible() ? 0 : 1);
+            if (duPlugin* p = ControlAt(GetWindowRecord(host), x, y)) {
+                SetPluginVisible(p, p->IsVisible() ? 0 : 1);
+                RepaintAsAHostWould(host);
+            }
             break;
         case ActionKind::kResize:
             win::SetWindowPos(host, {}, 0, 0, 8 + action.a * 2, 8 + action.b * 2,
@@ -152,6 +161,7 @@ void DefaultTour(headless::HeadlessHarness& h, win::Window host) {
         if (index % 5 == 2 && (p = ref.get()) != nullptr) {
             SetPluginVisible(p, 0);
             if ((p = ref.get()) != nullptr) SetPluginVisible(p, 1);
+            RepaintAsAHostWould(host);
         }
         ++index;
     }
@@ -203,6 +213,8 @@ void TourWindows(duWindowManager& manager, const FuzzInput& input) {
             } else {
                 DefaultTour(h, host);
             }
+            // With the repaint check on, a window that showed a stale picture is a finding.
+            if (RepaintCheckOn() && !RepaintFaults().empty()) std::abort();
         }
         h.DestroyAllWindows();
     }

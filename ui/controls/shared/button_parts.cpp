@@ -93,6 +93,9 @@ void ButtonCommon::FadeOrRedraw(duPlugin& plugin, uint32_t from, uint32_t to) {
     fadeState.Start(from, to, plugin.GetAlpha());
     controls::StopTimer(&plugin, fadeState.timerId);
     controls::StartTimer(&plugin, fadeState.timerId, kFadeTickMs);
+    // The fade's first step shows now, not a tick later: until then the window would show
+    // a look the control no longer has. (Without the redraw hook, which would end the fade.)
+    controls::Redraw(&plugin, false);
 }
 
 void ButtonCommon::Tick(duPlugin& plugin, uint32_t timerId) {

@@ -122,6 +122,7 @@ void duAnimation::Play() {
 void duAnimation::Stop() {
     ticker_.reset();
     current_.store(0);
+    shownFrame_ = 0;
     tickWaiting_.store(false);
     controls::InvalidateHostWindow(this);
 }
@@ -133,6 +134,7 @@ bool duAnimation::WaitForFrames(uint64_t count, uint32_t timeoutMs) {
 intptr_t duAnimation::OnWndProc(win::Window, uint32_t message, uintptr_t first, intptr_t) {
     if (message != kAnimationTickMessage || first != reinterpret_cast<uintptr_t>(this)) return 0;
     tickWaiting_.store(false);
+    shownFrame_ = currentFrame();
     if (controls::IsShownWithAncestors(this)) controls::Redraw(this, true);
     return 0;
 }
@@ -143,7 +145,7 @@ void duAnimation::DrawObject(gfx::DrawContext& dc) {
     const int32_t cell = image->GetWidth() / frames_;
     const int32_t height = image->GetHeight();
     if (cell <= 0 || height <= 0) return;
-    const int32_t index = currentFrame() % frames_;
+    const int32_t index = shownFrame_ % frames_;
     const gfx::Rect source{cell * index, 0, cell * (index + 1), height};
     dc.AlphaBlend({0, 0, cell, height}, *image->GetHBitmap(), source, AlphaOf(*this));
 }

@@ -79,6 +79,9 @@ private:
     // Set by the worker when it posts a tick, cleared when the window's thread takes it:
     // a busy window finds one tick waiting, not one per period.
     std::atomic<bool> tickWaiting_{false};
+    // The frame painting shows: the worker's frame as of the last tick the window's thread
+    // took, so a paint between a step and its tick cannot show a frame no tick repainted.
+    int32_t shownFrame_ = 0;
     std::unique_ptr<AnimationTicker> ticker_;
 };
 

@@ -369,8 +369,11 @@ intptr_t LibraryWindowProc(Window window, uint32_t message, uintptr_t wParam, in
     DispatchScope scope;  // the record and controls stay in memory until this unwinds
     if (!RepaintCheckOn()) return Procedure(*record, window, message, wParam, lParam).Run();
     NoteInput(record, message, wParam, lParam);
+    // A handler may change several controls and repaint them one by one, or run a nested
+    // loop: the window is looked at once its outermost message is handled.
+    RepaintCheckDispatch dispatch(record);
     const intptr_t answer = Procedure(*record, window, message, wParam, lParam).Run();
-    if (IsInputOrTimer(message)) CheckAfterInput(record);
+    if (IsInputOrTimer(message) && dispatch.outermost()) CheckAfterInput(record);
     return answer;
 }
 

@@ -5,7 +5,6 @@
 #include "platform/win/window_api.h"
 #include "ui/core/windows/plugin.h"
 #include "ui/core/windows/plugin_functions.h"
-#include "ui/core/windows/repaint_check.h"
 
 namespace vexlo::ui {
 namespace {
@@ -186,7 +185,6 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
         }
         PresentLayered(*record, *record->cachedImage);
         record->caretShown = false;
-        if (RepaintCheckOn()) CheckWindowPicture(record);
         return 1;
     }
     if (record->cachedImage) {
@@ -200,7 +198,6 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
         out.Copy(area, image, {0, 0});
         win::ShowCaret(record->hostWindow);
     }
-    if (RepaintCheckOn()) CheckWindowPicture(record);
     return 1;
 }
 
@@ -220,8 +217,6 @@ void InvertCheckerPattern(gfx::Bitmap& picture, const gfx::Rect& rect) {
 
 int PresentWithTracker(WindowRecord* record, const gfx::Rect& tracker) {
     if (!record || !record->cachedImage || !win::IsWindow(record->hostWindow)) return 0;
-    // The tracker is drawn over a copy; the picture beneath must still be the window's.
-    if (RepaintCheckOn()) CheckWindowPicture(record);
     gfx::Bitmap picture = *record->cachedImage;
     InvertCheckerPattern(picture, tracker);
     if (IsLayeredWindow(record->hostWindow)) {

@@ -1,14 +1,18 @@
 #include "ui/core/windows/repaint_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/gfx/bitmap.h"
+#include "platform/image/png_codec.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "ui/core/windows/painting.h"
 #include "ui/core/windows/plugin.h"
+#include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/zorder_list.h"
 
 namespace vexlo::ui {
 
@@ -100,6 +104,18 @@ gfx::Rect Difference(const gfx::Bitmap& a, const gfx::Bitmap& b) {
     return any ? r : gfx::Rect{};
 }
 
+// The name of the front-most shown control whose own rectangle holds the whole stale one
+// (the one whose state most likely changed); "-" when none does.
+std::string ControlAt(WindowRecord* record, const gfx::Rect& stale) {
+    duPlugin* found = record->zorder->FindFrontToBack([&](duPlugin* p) {
+        if (!IsPluginValid(p) || !IsPluginShown(p)) return false;
+        gfx::Rect r;
+        p->GetRect(&r);
+        return r.Intersect(stale) == stale;
+    });
+    return found && found->GetName() && *found->GetName() ? Narrow(found->GetName()) : "-";
+}
+
 }  // namespace
 
 void EnableRepaintCheck(bool exitCodeAtEnd) {
@@ -131,14 +147,22 @@ void CheckWindowPicture(WindowRecord* record) {
     if (!painted || record->destroyed || !record->cachedImage) return;
     const gfx::Rect differs = Difference(*record->cachedImage, fresh);
     if (differs.IsEmpty()) return;
-    RepaintFault fault{WindowName(record), differs, {}};
+    RepaintFault fault{WindowName(record), differs, {}, ControlAt(record, differs)};
     {
         std::lock_guard lock(s.mutex);
         fault.lastInput = s.lastInput;
         if (s.faults.size() < kMaxKeptFaults) s.faults.push_back(fault);
     }
-    std::fprintf(stderr, "repaint check: window %s shows %d,%d-%d,%d stale after %s\n", fault.window.c_str(),
-                 differs.left, differs.top, differs.right, differs.bottom, fault.lastInput.c_str());
+    if (const char* dir = std::getenv("VEXLO_REPAINT_CHECK_PICTURES"); dir && *dir) {
+        // Both pictures of the fault, for whoever mends it.
+        static int written = 0;
+        const std::string base = std::string(dir) + "/" + std::to_string(++written) + "-" + fault.window;
+        image::WritePngFile(*record->cachedImage, base + "-shown.png");
+        image::WritePngFile(fresh, base + "-repainted.png");
+    }
+    std::fprintf(stderr, "repaint check: window %s shows %d,%d-%d,%d (control %s) stale after %s\n",
+                 fault.window.c_str(), differs.left, differs.top, differs.right, differs.bottom, fault.control.c_str(),
+                 fault.lastInput.c_str());
 }
 
 void NoteInput(WindowRecord* record, uint32_t message, uintptr_t first, intptr_t second) {
@@ -166,6 +190,21 @@ void CheckAfterInput(WindowRecord* record) {
         if (win::GetUpdateRect(record->hostWindow, &pending, false) && !pending.IsEmpty()) return;
     }
     CheckWindowPicture(record);
+}
+
+namespace {
+// The windows whose messages are being handled on this thread, outermost first.
+thread_local std::vector<WindowRecord*> dispatching;
+}  // namespace
+
+RepaintCheckDispatch::RepaintCheckDispatch(WindowRecord* record)
+    : record_(record), outermost_(std::find(dispatching.begin(), dispatching.end(), record) == dispatching.end()) {
+    dispatching.push_back(record);
+}
+
+RepaintCheckDispatch::~RepaintCheckDispatch() {
+    auto it = std::find(dispatching.rbegin(), dispatching.rend(), record_);
+    if (it != dispatching.rend()) dispatching.erase(std::next(it).base());
 }
 
 std::vector<RepaintFault> RepaintFaults() {
