@@ -1,6 +1,7 @@
 // What scripts cost: a notification reaching an event function (with the collection after
-// it), a type-library call from a script, and loading a skin with a 200 KB script against
-// the same skin without one.
+// it), a type-library call from a script, a script filling a list box, a loop of bytecode
+// under the deadline checks, and loading a skin with a 200 KB script against the same
+// skin without one.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -53,6 +54,41 @@ void BM_TypeLibraryCallFromScript(benchmark::State& state) {
     state.SetLabel("items are ctl.GetText() calls");
 }
 BENCHMARK(BM_TypeLibraryCallFromScript)->Unit(benchmark::kMillisecond);
+
+// A script filling a list box in one call (rows of 24 with an icon, a vertical bar): the
+// rows are marked for repainting and presented once when the call returns.
+void BM_ScriptFillsListBox(benchmark::State& state) {
+    UseDuktapeScriptHost();
+    SkinWindow w(StandardTheme(),
+                 u"<listbox name=\"l\" width=\"240\" height=\"300\" style=\"box\" itemstyle=\"box\" itemheight=\"24\" "
+                 u"itemiconx=\"4\" itemicony=\"4\" itemiconwidth=\"16\" itemiconheight=\"16\" vertscrollbar=\"vb\">"
+                 u"<scrollbar name=\"vb\" style=\"box\" left=\"-14\" width=\"14\" vertanchor=\"2\" arrowheight=\"14\"/>"
+                 u"</listbox>",
+                 300, 340,
+                 u"function fill(n) { var l = FindPlugin('w', 'l'); l.ResetContent();"
+                 u"  for (var i = 0; i < n; ++i) l.InsertItem(-1, 'A row of the list', 'ico'); return l.GetCount(); }");
+    com::Variant args[1] = {com::Variant::Int(static_cast<int32_t>(state.range(0)))};
+    for (auto _ : state) w.manager()->CallScriptFunction(u"fill", 1, args);
+    SetScriptHostFactory(nullptr);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetLabel("items are rows");
+}
+BENCHMARK(BM_ScriptFillsListBox)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A loop of bytecode alone, to show what the deadline checks cost (one look about every
+// half millisecond of running).
+void BM_ScriptBytecodeLoop(benchmark::State& state) {
+    UseDuktapeScriptHost();
+    SkinWindow w(StandardTheme(), kControls, 200, 100,
+                 u"function spin(n) { var s = 0; for (var i = 0; i < n; ++i) s = (s + i * 3) % 1000003; return s; }");
+    constexpr int kLoops = 1000000;
+    com::Variant args[1] = {com::Variant::Int(kLoops)};
+    for (auto _ : state) w.manager()->CallScriptFunction(u"spin", 1, args);
+    SetScriptHostFactory(nullptr);
+    state.SetItemsProcessed(state.iterations() * kLoops);
+    state.SetLabel("items are loop turns");
+}
+BENCHMARK(BM_ScriptBytecodeLoop)->Unit(benchmark::kMillisecond);
 
 // A 200 KB script of ordinary functions.
 std::u16string LargeScript() {

@@ -26,7 +26,7 @@ std::vector<FuncDesc> CheckedMembers() {
                          [self](com::IDispatch& d, std::span<const Variant> a) {
                              if (T* control = self(d)) {
                                  control->SetChecked(a[0].boolean());
-                                 RedrawPlugin(control, 1);
+                                 InvalidatePlugin(control, 1);
                              }
                              return Variant();
                          }});

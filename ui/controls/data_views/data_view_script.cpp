@@ -34,6 +34,19 @@ Variant ObjectResult(duPlugin* plugin) {
     return Variant::Object(plugin ? static_cast<com::IDispatch*>(plugin) : nullptr);
 }
 
+// A row a script made (a clone of a template: the row and its cells) held against the
+// skin's creation budget by the row itself; false when the budget cannot hold it.
+bool ChargeRow(duPlugin& list, duPlugin& row) {
+    size_t cost = 0;
+    for (duPlugin* p : SubtreeBreadthFirst(&row)) cost += kControlCharge + TextCharge(p->GetText() ? p->GetText() : u"");
+    return row.scriptCharges().made.Set(CreationBudgetOf(&list), cost);
+}
+
+// What a tree item a script makes costs the skin's creation budget.
+size_t ItemCharge(const char16_t* text, const char16_t* icon) {
+    return 64 + TextCharge(text ? text : u"") + TextCharge(icon ? icon : u"");
+}
+
 // The members of class T in declaration order, numbered from kFamilyMemberBase.
 template <class T>
 class Members {
@@ -81,7 +94,13 @@ std::vector<FuncDesc> TreeMembers() {
     m.Add(u"GetRootItem", {}, com::VT_I4, [](T& c, auto) { return HandleResult(c.GetRootItem()); })
         .Add(u"InsertItem", {com::VT_BSTR, com::VT_BSTR, com::VT_I4, com::VT_I4}, com::VT_I4,
              [](T& c, std::span<const Variant> a) {
-                 return HandleResult(c.InsertItem(TextOf(a[0]), TextOf(a[1]), HandleOf(a[2]), HandleOf(a[3])));
+                 CreationCharge charge;
+                 if (!charge.Set(CreationBudgetOf(&c), ItemCharge(TextOf(a[0]), TextOf(a[1])))) {
+                     return HandleResult(kNoItem);
+                 }
+                 const ItemHandle h = c.InsertItem(TextOf(a[0]), TextOf(a[1]), HandleOf(a[2]), HandleOf(a[3]));
+                 if (CreationCharge* held = c.ItemCharge(h)) *held = std::move(charge);
+                 return HandleResult(h);
              })
         .Add(u"DeleteItem", {com::VT_I4}, com::VT_I4,
              [](T& c, std::span<const Variant> a) { return Variant::Int(c.DeleteItem(HandleOf(a[0]))); })
@@ -109,6 +128,10 @@ std::vector<FuncDesc> TreeMembers() {
              [](T& c, std::span<const Variant> a) { return TextResult(c.GetItemText(HandleOf(a[0]))); })
         .Add(u"SetItemText", {com::VT_I4, com::VT_BSTR}, com::VT_VOID,
              [](T& c, std::span<const Variant> a) {
+                 CreationCharge* held = c.ItemCharge(HandleOf(a[0]));
+                 if (held && !held->Set(CreationBudgetOf(&c), ItemCharge(TextOf(a[1]), c.GetItemIcon(HandleOf(a[0]))))) {
+                     return Variant();
+                 }
                  c.SetItemText(HandleOf(a[0]), TextOf(a[1]));
                  return Variant();
              })
@@ -212,7 +235,14 @@ std::vector<FuncDesc> HeaderMembers() {
 template <class T>
 void AddListMembers(Members<T>& m) {
     m.Add(u"InsertRow", {com::VT_I4, com::VT_BSTR}, com::VT_DISPATCH,
-          [](T& c, std::span<const Variant> a) { return ObjectResult(c.InsertRow(a[0].raw(), TextOf(a[1]))); })
+          [](T& c, std::span<const Variant> a) {
+              duPlugin* row = c.InsertRow(a[0].raw(), TextOf(a[1]));
+              if (row && !ChargeRow(c, *row)) {
+                  c.DeleteRow(a[0].raw() == -1 ? c.GetRowCount() - 1 : a[0].raw());
+                  return ObjectResult(nullptr);
+              }
+              return ObjectResult(row);
+          })
         .Add(u"GetRow", {com::VT_I4}, com::VT_DISPATCH,
              [](T& c, std::span<const Variant> a) { return ObjectResult(c.GetRow(a[0].raw())); })
         .Add(u"GetRowCount", {}, com::VT_I4, [](T& c, auto) { return Variant::Int(c.GetRowCount()); })
@@ -269,7 +299,13 @@ std::vector<FuncDesc> TreeListMembers() {
     m.Add(u"GetRootItem", {}, com::VT_I4, [](T& c, auto) { return HandleResult(c.GetRootItem()); })
         .Add(u"InsertItem", {com::VT_I4, com::VT_I4, com::VT_BSTR}, com::VT_I4,
              [](T& c, std::span<const Variant> a) {
-                 return HandleResult(c.InsertItem(HandleOf(a[0]), HandleOf(a[1]), TextOf(a[2])));
+                 const ItemHandle h = c.InsertItem(HandleOf(a[0]), HandleOf(a[1]), TextOf(a[2]));
+                 duPlugin* row = h == kNoItem ? nullptr : c.GetItemRow(h);
+                 if (row && !ChargeRow(c, *row)) {
+                     c.DeleteItem(h);
+                     return HandleResult(kNoItem);
+                 }
+                 return HandleResult(h);
              })
         .Add(u"DeleteItem", {com::VT_I4}, com::VT_I4,
              [](T& c, std::span<const Variant> a) { return Variant::Int(c.DeleteItem(HandleOf(a[0]))); })

@@ -62,7 +62,7 @@ std::vector<FuncDesc> ReportViewMembers() {
     m.push_back(Member(n++, u"GetCellStyle", {}, com::VT_BSTR, [](View& v, auto) { return Variant::Text(v.GetCellStyle()); }));
     m.push_back(Member(n++, u"SetCellStyle", {com::VT_BSTR}, com::VT_VOID, [](View& v, std::span<const Variant> a) {
         v.SetCellStyle(TextOf(a[0]));
-        RedrawPlugin(&v, 1);
+        InvalidatePlugin(&v, 1);
         return Variant();
     }));
     m.push_back(Member(n++, u"GetHeaderHeight", {}, com::VT_I4,
@@ -82,7 +82,7 @@ std::vector<FuncDesc> ReportViewMembers() {
                        [](View& v, std::span<const Variant> a) { return Variant::Bool(v.IsRowSelected(a[0].raw())); }));
     m.push_back(Member(n++, u"UpdateScrollBars", {}, com::VT_VOID, [](View& v, auto) {
         v.UpdateScrollBars();
-        RedrawPlugin(&v, 1);
+        InvalidatePlugin(&v, 1);
         return Variant();
     }));
     return m;

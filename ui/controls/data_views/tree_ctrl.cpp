@@ -119,6 +119,11 @@ const char16_t* duTreeCtrl::GetItemIcon(ItemHandle item) const {
     return n ? n->data.icon.c_str() : nullptr;
 }
 
+CreationCharge* duTreeCtrl::ItemCharge(ItemHandle item) {
+    Tree::Node* n = items_.Get(item);
+    return n && item != kRootItemHandle ? &n->data.charge : nullptr;
+}
+
 void duTreeCtrl::SetItemIcon(ItemHandle item, const char16_t* icon) {
     if (Tree::Node* n = items_.Get(item)) n->data.icon = icon ? icon : u"";
 }

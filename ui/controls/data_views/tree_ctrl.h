@@ -94,6 +94,8 @@ public:
     const char16_t* GetItemText(ItemHandle item) const;
     void SetItemText(ItemHandle item, const char16_t* text);
     const char16_t* GetItemIcon(ItemHandle item) const;
+    // The item's share of the skin's creation budget; none for no item.
+    CreationCharge* ItemCharge(ItemHandle item);
     void SetItemIcon(ItemHandle item, const char16_t* icon);
     int32_t GetItemLevel(ItemHandle item) const;
     bool IsExpanded(ItemHandle item) const;
@@ -122,6 +124,8 @@ private:
         std::u16string icon;
         int32_t textWidth = 0;  // 0: not measured yet
         uint32_t itemData = 0;
+        // The item's share of the skin's creation budget when a script made it.
+        CreationCharge charge;
     };
     using Tree = ItemTree<TreeItem>;
 

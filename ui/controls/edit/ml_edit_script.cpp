@@ -57,7 +57,7 @@ FuncDesc GetColor(int32_t offset, const char16_t* name, uint32_t (duMLEdit::*get
 FuncDesc SetColor(int32_t offset, const char16_t* name, void (duMLEdit::*set)(uint32_t)) {
     return Member(offset, name, {com::VT_I4}, com::VT_VOID, [set](duMLEdit& e, std::span<const Variant> a) {
         (e.*set)(static_cast<uint32_t>(a[0].raw()));
-        RedrawPlugin(&e, 1);
+        InvalidatePlugin(&e, 1);
         return Variant();
     });
 }
@@ -68,7 +68,7 @@ std::vector<FuncDesc> MLEditMembers() {
                        [](duMLEdit& e, std::span<const Variant> a) {
                            const PluginRef self(&e);
                            const int32_t length = e.SetSel(a[0].raw(), a[1].raw(), a[2].boolean());
-                           if (self.alive()) RedrawPlugin(&e, 1);
+                           if (self.alive()) InvalidatePlugin(&e, 1);
                            return Variant::Int(length);
                        }));
     // A script has no output arguments: the two ends come packed, low and high 16 bits.

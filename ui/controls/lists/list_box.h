@@ -25,6 +25,8 @@ struct ListRow {
     std::u16string text;
     bool disabled = false;
     int32_t data = 0;
+    // The row's share of the skin's creation budget when a script made it.
+    CreationCharge charge;
 };
 
 class duListBox : public duPlugin {
@@ -58,6 +60,10 @@ public:
     bool DeleteItem(int32_t index);
     void ResetContent();
     const char16_t* GetItemText(int32_t index) const;
+    // The row's share of the skin's creation budget; none for an index out of range.
+    CreationCharge* RowCharge(int32_t index) {
+        return index >= 0 && index < GetCount() ? &rows_[static_cast<size_t>(index)].charge : nullptr;
+    }
     bool SetItemText(int32_t index, const char16_t* text);
     const char16_t* GetItemIcon(int32_t index) const;
     bool SetItemIcon(int32_t index, const char16_t* icon);

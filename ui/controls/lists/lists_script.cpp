@@ -29,9 +29,14 @@ const char16_t* TextOf(const Variant& v) {
 
 Variant TextOrNull(const char16_t* text) { return text ? Variant::Text(text) : Variant::NullText(); }
 
-// Repaints a control a script changed, unless the change took it away.
+// What a list box row a script makes costs the skin's creation budget.
+size_t RowCharge(const char16_t* text, const char16_t* icon) {
+    return sizeof(ListRow) + TextCharge(text ? text : u"") + TextCharge(icon ? icon : u"");
+}
+
+// Marks a control a script changed for the paint after the call, unless the change took it away.
 void RepaintIfAlive(duPlugin& c) {
-    if (IsPluginValid(&c)) RedrawPlugin(&c, 1);
+    if (IsPluginValid(&c)) InvalidatePlugin(&c, 1);
 }
 
 // The list box's row operations: an index out of range answers 0, false or null.
@@ -53,7 +58,13 @@ std::vector<FuncDesc> ListBoxMembers() {
     m.push_back(Member<L>(n++, u"GetCount", {}, com::VT_I4, [](L& c, auto) { return Variant::Int(c.GetCount()); }));
     m.push_back(Member<L>(n++, u"InsertItem", {com::VT_I4, com::VT_BSTR, com::VT_BSTR}, com::VT_I4,
                           [](L& c, std::span<const Variant> a) {
+                              // Charged before the row exists: past the budget no row is made.
+                              CreationCharge charge;
+                              if (!charge.Set(CreationBudgetOf(&c), RowCharge(TextOf(a[1]), TextOf(a[2])))) {
+                                  return Variant::Int(-1);
+                              }
                               const int32_t at = c.InsertItem(a[0].raw(), TextOf(a[1]), TextOf(a[2]));
+                              if (CreationCharge* held = c.RowCharge(at)) *held = std::move(charge);
                               RepaintIfAlive(c);
                               return Variant::Int(at);
                           }));
@@ -71,6 +82,10 @@ std::vector<FuncDesc> ListBoxMembers() {
                           [](L& c, std::span<const Variant> a) { return TextOrNull(c.GetItemText(a[0].raw())); }));
     m.push_back(Member<L>(n++, u"SetItemText", {com::VT_I4, com::VT_BSTR}, com::VT_BOOL,
                           [](L& c, std::span<const Variant> a) {
+                              CreationCharge* held = c.RowCharge(a[0].raw());
+                              if (held && !held->Set(CreationBudgetOf(&c), RowCharge(TextOf(a[1]), c.GetItemIcon(a[0].raw())))) {
+                                  return Variant::Bool(false);
+                              }
                               const bool done = c.SetItemText(a[0].raw(), TextOf(a[1]));
                               RepaintIfAlive(c);
                               return Variant::Bool(done);

@@ -27,7 +27,7 @@ void AddInt(std::vector<FuncDesc>& m, int32_t& n, const char16_t* getName, int32
     m.push_back(Member<T>(n++, getName, {}, com::VT_I4, [get](T& c, auto) { return Variant::Int((c.*get)()); }));
     m.push_back(Member<T>(n++, setName, {com::VT_I4}, com::VT_VOID, [set](T& c, std::span<const Variant> a) {
         (c.*set)(a[0].raw());
-        RedrawPlugin(&c, 1);
+        InvalidatePlugin(&c, 1);
         return Variant();
     }));
 }
@@ -39,7 +39,7 @@ void AddText(std::vector<FuncDesc>& m, int32_t& n, const char16_t* getName, cons
                           [get](T& c, auto) { return Variant::Text(std::u16string((c.*get)())); }));
     m.push_back(Member<T>(n++, setName, {com::VT_BSTR}, com::VT_VOID, [set](T& c, std::span<const Variant> a) {
         (c.*set)(TextOf(a[0]));
-        RedrawPlugin(&c, 1);
+        InvalidatePlugin(&c, 1);
         return Variant();
     }));
 }
@@ -99,17 +99,17 @@ std::vector<FuncDesc> MenuBarMembers() {
                                   [](duMenuBar& c, auto) { return Variant::Int(c.GetItemCount()); }));
     m.push_back(Member<duMenuBar>(n++, u"RebuildItems", {}, com::VT_VOID, [](duMenuBar& c, auto) {
         c.RebuildItems();
-        RedrawPlugin(&c, 1);
+        InvalidatePlugin(&c, 1);
         return Variant();
     }));
     m.push_back(Member<duMenuBar>(n++, u"ClearEntries", {}, com::VT_VOID, [](duMenuBar& c, auto) {
         c.ClearEntries();
-        RedrawPlugin(&c, 1);
+        InvalidatePlugin(&c, 1);
         return Variant();
     }));
     m.push_back(Member<duMenuBar>(n++, u"AddEntry", {com::VT_BSTR}, com::VT_I4, [](duMenuBar& c, std::span<const Variant> a) {
         const int32_t index = c.AddEntry(TextOf(a[0]));
-        RedrawPlugin(&c, 1);
+        InvalidatePlugin(&c, 1);
         return Variant::Int(index);
     }));
     m.push_back(Member<duMenuBar>(n++, u"AddCommand", {com::VT_I4, com::VT_BSTR, com::VT_I4, com::VT_I4}, com::VT_BOOL,

@@ -37,7 +37,7 @@ void AddInt(std::vector<FuncDesc>& m, int32_t& offset, const char16_t* getName, 
     m.push_back(Member<duPage>(offset++, getName, {}, com::VT_I4, [get](duPage& c, auto) { return Variant::Int((c.*get)()); }));
     m.push_back(Member<duPage>(offset++, setName, {com::VT_I4}, com::VT_VOID, [set](duPage& c, std::span<const Variant> a) {
         (c.*set)(a[0].raw());
-        RedrawPlugin(&c, 1);
+        InvalidatePlugin(&c, 1);
         return Variant();
     }));
 }
@@ -48,7 +48,7 @@ void AddStyle(std::vector<FuncDesc>& m, int32_t& offset, const char16_t* getName
                                [get](duPage& c, auto) { return Variant::Text(std::u16string((c.*get)())); }));
     m.push_back(Member<duPage>(offset++, setName, {com::VT_BSTR}, com::VT_VOID, [set](duPage& c, std::span<const Variant> a) {
         (c.*set)(TextOf(a[0]));
-        RedrawPlugin(&c, 1);
+        InvalidatePlugin(&c, 1);
         return Variant();
     }));
 }
@@ -62,7 +62,7 @@ std::vector<FuncDesc> PagerMembers() {
     m.push_back(Member<duPage>(n++, u"SelectPage", {com::VT_I4}, com::VT_VOID, [](duPage& c, std::span<const Variant> a) {
         const PluginRef self(&c);
         c.SelectPage(a[0].raw());
-        if (self.alive()) RedrawPlugin(&c, 1);
+        if (self.alive()) InvalidatePlugin(&c, 1);
         return Variant();
     }));
     AddInt(m, n, u"GetTotal", &duPage::GetTotal, u"SetTotal", &duPage::SetTotal);
@@ -92,7 +92,9 @@ std::vector<FuncDesc> PagerMembers() {
 // Changes to the items repaint the bar; out-of-range indexes change nothing and answer empty.
 std::vector<FuncDesc> OutlookMembers() {
     using Bar = duOutlookBar;
-    const auto repaint = [](Bar& c) { RedrawPlugin(&c, 1); };
+    const auto repaint = [](Bar& c) { InvalidatePlugin(&c, 1); };
+    // The panels lie outside the bar, so its parent is what shows the change.
+    const auto repaintWithPanels = [](Bar& c) { InvalidatePlugin(c.GetParent() ? c.GetParent() : &c, 1); };
     std::vector<FuncDesc> m;
     m.push_back(Member<Bar>(0, u"GetItemCount", {}, com::VT_I4, [](Bar& c, auto) { return Variant::Int(c.GetItemCount()); }));
     m.push_back(Member<Bar>(1, u"InsertItem", {com::VT_I4, com::VT_BSTR, com::VT_DISPATCH}, com::VT_BOOL,
@@ -118,15 +120,15 @@ std::vector<FuncDesc> OutlookMembers() {
                                 c.SetItemPanel(a[0].raw(), PluginOf(a[1]));
                                 return Variant();
                             }));
-    m.push_back(Member<Bar>(6, u"RemoveItem", {com::VT_I4}, com::VT_VOID, [](Bar& c, std::span<const Variant> a) {
+    m.push_back(Member<Bar>(6, u"RemoveItem", {com::VT_I4}, com::VT_VOID, [repaintWithPanels](Bar& c, std::span<const Variant> a) {
         c.RemoveItem(a[0].raw());
-        c.RedrawWithPanels();
+        repaintWithPanels(c);
         return Variant();
     }));
     m.push_back(Member<Bar>(7, u"GetSelectedItem", {}, com::VT_I4, [](Bar& c, auto) { return Variant::Int(c.GetSelectedItem()); }));
-    m.push_back(Member<Bar>(8, u"SelectItem", {com::VT_I4}, com::VT_VOID, [](Bar& c, std::span<const Variant> a) {
+    m.push_back(Member<Bar>(8, u"SelectItem", {com::VT_I4}, com::VT_VOID, [repaintWithPanels](Bar& c, std::span<const Variant> a) {
         c.SelectItem(a[0].raw());
-        c.RedrawWithPanels();
+        repaintWithPanels(c);
         return Variant();
     }));
     return m;

@@ -50,7 +50,7 @@ std::vector<FuncDesc> PieMembers() {
             Member<duPie>(kFamilyMemberBase + 1, u"SetPercent", {com::VT_R8}, com::VT_VOID,
                           [](duPie& c, std::span<const Variant> a) {
                               c.SetPercent(a[0].r8());
-                              RedrawPlugin(&c, 1);
+                              InvalidatePlugin(&c, 1);
                               return Variant();
                           })};
 }
@@ -61,7 +61,7 @@ std::vector<FuncDesc> SliderMembers() {
             Member<duSlider>(kFamilyMemberBase + 1, u"SetPos", {com::VT_I4}, com::VT_VOID,
                              [](duSlider& c, std::span<const Variant> a) {
                                  c.SetPos(a[0].raw());
-                                 RedrawPlugin(&c, 1);
+                                 InvalidatePlugin(&c, 1);
                                  return Variant();
                              }),
             Member<duSlider>(kFamilyMemberBase + 2, u"GetMaxPos", {}, com::VT_I4,

@@ -134,6 +134,8 @@ Window duWindowManager::GetWindowByIndex(int32_t index) const {
 int duWindowManager::CallScriptFunction(const char16_t* name, int32_t count, com::Variant* args) {
     if (!script_ || !name || !*name || count < 0 || (count > 0 && !args)) return 0;
     const std::shared_ptr<ScriptHost> running = script_;
+    // The controls the script changes are painted once, after it returned.
+    RepaintLater repaint;
     return running->CallScriptFunction(name, std::span<com::Variant>(args, static_cast<size_t>(count)));
 }
 

@@ -1,13 +1,22 @@
 // The script engine, compiled from the amalgamated source that Debian's duktape-dev
-// package installs, with the options of duktape_options.h. It is compiled as C++ so that
+// package installs (two constants taken out, see ui/core/CMakeLists.txt), with the
+// options of duktape_options.h. It is compiled as C++ so that
 // an error thrown inside the engine unwinds through the host's frames with their
 // destructors, instead of jumping over them.
 #include <exception>
 #include <stdexcept>
 
+#include "ui/core/script/script_limits.h"
+
+// The two constants the build takes out of the engine's source (ui/core/CMakeLists.txt):
+// the interrupt interval, which the host adapts as the script runs, and the steps of a
+// regular-expression match.
+#define VEXLO_DUK_INTERRUPT_INTERVAL(thr) ((duk_int_t) vexlo_script_interrupt_interval((thr)->heap->heap_udata))
+#define VEXLO_DUK_REGEXP_STEPS ((duk_uint32_t) vexlo::ui::kScriptRegExpSteps)
+
 #define DUK_COMPILING_DUKTAPE
 #include "ui/core/script/duktape_options.h"
-#include <duktape.c>
+#include <vexlo_duktape.c>
 
 // Brings the running script to its interrupt check at its next instruction (as the
 // engine's own debugger pause does), so a guard that fired inside a built-in stops it
@@ -18,4 +27,13 @@ extern "C" void vexlo_script_interrupt_soon(void* context) {
     duk_hthread* running = thr->heap->curr_thread;
     running->interrupt_init -= running->interrupt_counter;
     running->interrupt_counter = 0;
+}
+
+// The next instruction of the engine's main context runs the interrupt check: a call
+// starts with its pace measured afresh rather than with the count the last one left.
+extern "C" void vexlo_script_check_first(void* context) {
+    auto* thr = static_cast<duk_hthread*>(context);
+    if (!thr) return;
+    thr->interrupt_init -= thr->interrupt_counter;
+    thr->interrupt_counter = 0;
 }

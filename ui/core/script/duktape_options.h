@@ -20,6 +20,11 @@ extern "C" {
 int vexlo_script_interrupted(void* heap_udata);
 /* Makes the script running on this engine context reach that check at once. */
 void vexlo_script_interrupt_soon(void* context);
+/* Makes the first instruction of the next call on this (idle) context run the check. */
+void vexlo_script_check_first(void* context);
+/* Instructions until the next check; the host paces it so a check comes about every
+ * kScriptDeadlinePeriod of running. */
+int vexlo_script_interrupt_interval(void* heap_udata);
 #ifdef __cplusplus
 }
 #endif

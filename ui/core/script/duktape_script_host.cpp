@@ -8,7 +8,12 @@
 #include "ui/core/support/debug_print.h"
 
 extern "C" int vexlo_script_interrupted(void* heap_udata) {
-    return heap_udata && static_cast<vexlo::ui::script::EngineState*>(heap_udata)->Interrupted() ? 1 : 0;
+    return heap_udata && static_cast<vexlo::ui::script::EngineState*>(heap_udata)->LookAtDeadline() ? 1 : 0;
+}
+
+extern "C" int vexlo_script_interrupt_interval(void* heap_udata) {
+    if (!heap_udata) return vexlo::ui::kScriptMaxInterruptInterval;
+    return static_cast<vexlo::ui::script::EngineState*>(heap_udata)->NextInterruptInterval();
 }
 
 namespace vexlo::ui {
@@ -42,6 +47,7 @@ void* Allocate(void* udata, duk_size_t size) {
     }
     block->size = size;
     s.memoryInUse += size;
+    s.Allocated(size);
     return block + 1;
 }
 
@@ -70,6 +76,7 @@ void* Reallocate(void* udata, void* pointer, duk_size_t size) {
     }
     moved->size = size;
     s.memoryInUse = s.memoryInUse - old + size;
+    if (size > old) s.Allocated(size - old);
     return moved + 1;
 }
 
@@ -94,14 +101,22 @@ bool Protected(duk_context* ctx, F& body) {
     return duk_safe_call(ctx, trampoline, &body, 0, 0) == DUK_EXEC_SUCCESS;
 }
 
+bool CallOverdue(void* state) { return static_cast<EngineState*>(state)->LookAtDeadline(); }
+
 // One entry into the engine: the outermost one starts the clock and clears the guards.
+// While it runs, the library's own long operations can tell when its time is up.
 class CallScope {
 public:
-    explicit CallScope(EngineState& s) : s_(s) {
+    explicit CallScope(EngineState& s) : s_(s), watch_(&CallOverdue, &s) {
         if (s_.callDepth++ == 0) {
             s_.timedOut = false;
             s_.outOfMemory = false;
             s_.deadline = s_.clock() + s_.callTimeout;
+            s_.lastCheck = std::chrono::steady_clock::now();
+            s_.lastDeadlineRead = {};
+            s_.interruptInterval = kScriptMinInterruptInterval;
+            if (s_.ctx) vexlo_script_check_first(s_.ctx);
+            s_.allocatedSinceCheck = 0;
         }
     }
     ~CallScope() { --s_.callDepth; }
@@ -110,6 +125,7 @@ public:
 
 private:
     EngineState& s_;
+    ScriptCallWatch watch_;
 };
 
 }  // namespace
@@ -137,7 +153,8 @@ com::HRESULT duJScriptSite::GetItemInfo(std::u16string_view name, uint32_t what,
     return com::S_OK;
 }
 
-DuktapeScriptHost::DuktapeScriptHost(ScriptHostOptions options) : options_(std::move(options)) {
+DuktapeScriptHost::DuktapeScriptHost(ScriptHostOptions options)
+    : options_(std::move(options)), budget_(std::make_shared<CreationBudget>(options_.limits.creationBudget)) {
     if (!options_.clock) options_.clock = [] { return std::chrono::steady_clock::now(); };
 }
 

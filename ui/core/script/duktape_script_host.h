@@ -60,6 +60,7 @@ public:
     // Inside a call the engine is only marked: the script stops and the engine goes when
     // the outermost call has returned.
     void CloseScript() override;
+    std::shared_ptr<CreationBudget> creationBudget() const override { return budget_; }
 
     bool hasEngine() const;
     size_t memoryInUse() const;
@@ -72,6 +73,7 @@ private:
     void DropEngineWhenIdle();
 
     ScriptHostOptions options_;
+    std::shared_ptr<CreationBudget> budget_;
     std::unique_ptr<Engine> engine_;
     duJScriptSite site_;
     int lastResult_ = 0;

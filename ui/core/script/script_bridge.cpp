@@ -1,5 +1,6 @@
 #include "ui/core/script/script_bridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -72,8 +73,19 @@ IDispatch* Resolve(duk_context* ctx, duk_idx_t index) {
     __builtin_unreachable();
 }
 
+// Stops the script at once: the error here, and the engine's own at its next instruction
+// for a script that catches this one.
+[[noreturn]] void ThrowStopped(duk_context* ctx) {
+    vexlo_script_interrupt_soon(ctx);
+    duk_error(ctx, DUK_ERR_RANGE_ERROR, "script stopped");
+    __builtin_unreachable();
+}
+
 duk_ret_t InvokeMember(duk_context* ctx, IDispatch* target, com::DispId member) {
-    if (StateOf(ctx).Stopped()) return duk_error(ctx, DUK_ERR_RANGE_ERROR, "script stopped");
+    // The deadline is looked at on every way into the library and out of it: a loop of
+    // calls that each take long stops after the call that crossed it.
+    EngineState& state = StateOf(ctx);
+    if (state.LookAtDeadline()) ThrowStopped(ctx);
     if (!target) return duk_error(ctx, DUK_ERR_TYPE_ERROR, "the object no longer exists");
     const duk_idx_t count = duk_get_top(ctx);
     if (static_cast<size_t>(count) > kMaxScriptCallArguments) ThrowResult(ctx, com::DISP_E_BADPARAMCOUNT);
@@ -83,6 +95,7 @@ duk_ret_t InvokeMember(duk_context* ctx, IDispatch* target, com::DispId member) 
     Variant result;
     const com::HRESULT hr = target->Invoke(member, com::IID_NULL, com::LOCALE_SYSTEM_DEFAULT, com::DISPATCH_METHOD,
                                            &params, &result);
+    if (state.LookAtDeadline()) ThrowStopped(ctx);
     if (com::Failed(hr)) ThrowResult(ctx, hr);
     PushVariant(ctx, result);
     return 1;
@@ -146,6 +159,35 @@ bool EngineState::Interrupted() {
     if (Stopped()) return true;
     if (callDepth > 0 && clock && clock() >= deadline) timedOut = true;
     return timedOut;
+}
+
+bool EngineState::LookAtDeadline() {
+    if (Stopped()) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDeadlineRead < kScriptDeadlinePeriod) return false;
+    lastDeadlineRead = now;
+    return Interrupted();
+}
+
+int32_t EngineState::NextInterruptInterval() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lastCheck).count();
+    lastCheck = now;
+    const int64_t period = std::chrono::duration_cast<std::chrono::nanoseconds>(kScriptDeadlinePeriod).count();
+    // In proportion to how long the last stretch took, growing at most twofold a step so
+    // that one stretch of quick instructions after a slow built-in does not undo the pace.
+    const int64_t paced = int64_t{interruptInterval} * period / std::max<int64_t>(took, 1);
+    const int64_t next = std::min<int64_t>(paced, int64_t{interruptInterval} * 2);
+    interruptInterval = static_cast<int32_t>(
+        std::clamp<int64_t>(next, kScriptMinInterruptInterval, kScriptMaxInterruptInterval));
+    return interruptInterval;
+}
+
+void EngineState::Allocated(size_t bytes) {
+    allocatedSinceCheck += bytes;
+    if (allocatedSinceCheck < kScriptDeadlineAllocationBytes || callDepth == 0) return;
+    allocatedSinceCheck = 0;
+    if (LookAtDeadline() && ctx) vexlo_script_interrupt_soon(ctx);
 }
 
 EngineState& StateOf(duk_context* ctx) {

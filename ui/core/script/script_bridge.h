@@ -41,9 +41,26 @@ struct EngineState {
     // address reused) while the tables exist.
     std::vector<com::Ref<com::TypeInfo>> typesInUse;
 
+    // The pace of the deadline checks: the engine's instruction count between two, and
+    // when the last one came (on the steady clock, whatever clock the deadline is on:
+    // this is about how fast the script runs, not about its time).
+    int32_t interruptInterval = 1024;
+    std::chrono::steady_clock::time_point lastCheck;
+    size_t allocatedSinceCheck = 0;
+
     // Whether the running script must stop now; the answer stays "yes" until the
     // outermost call unwound (the engine asks again at every catch point).
     bool Interrupted();
+    // Interrupted, reading the deadline's clock at most once a kScriptDeadlinePeriod of
+    // running (on the steady clock): what every check on the way asks, so a script's many
+    // small steps cost no more reads of a slow or virtual clock than its time needs.
+    bool LookAtDeadline();
+    std::chrono::steady_clock::time_point lastDeadlineRead;
+    // Instructions until the next check, paced to kScriptDeadlinePeriod.
+    int32_t NextInterruptInterval();
+    // Counts an allocation; past kScriptDeadlineAllocationBytes the deadline is looked at,
+    // and a script past it is brought to its interrupt check.
+    void Allocated(size_t bytes);
     bool Stopped() const { return timedOut || outOfMemory || closing; }
 };
 

@@ -21,13 +21,13 @@ Variant TextOf(const char16_t* text) { return Variant::Text(text ? std::u16strin
 
 const char16_t* TextArg(const Variant& v) { return v.text() ? v.text()->c_str() : u""; }
 
-// A changed control is painted at once, as the host does after changing one.
-void Repaint(duPlugin& plugin) { RedrawPlugin(&plugin, 1); }
+// A changed control is painted once the script's call has returned.
+void Repaint(duPlugin& plugin) { InvalidatePlugin(&plugin, 1); }
 
 // Hiding leaves the control's area to its parent, so the parent repaints.
 void RepaintAfterShowing(duPlugin& plugin) {
     if (duPlugin* parent = plugin.GetParent()) {
-        RedrawPlugin(parent, 1);
+        InvalidatePlugin(parent, 1);
     } else {
         Repaint(plugin);
     }
@@ -58,7 +58,10 @@ std::vector<FuncDesc> SharedControlMembers() {
     m.push_back(getter(3, u"GetText", VT_BSTR, [](duPlugin& p) { return TextOf(p.GetText()); }));
     m.push_back(Member(4, u"SetText", {VT_BSTR}, VT_VOID, [](IDispatch& self, std::span<const Variant> a) {
         duPlugin& p = PluginOf(self);
-        p.SetText(TextArg(a[0]));
+        const char16_t* text = TextArg(a[0]);
+        // Past the skin's creation budget the text stays as it was.
+        if (!p.scriptCharges().text.Set(CreationBudgetOf(&p), TextCharge(text))) return Variant();
+        p.SetText(text);
         Repaint(p);
         return Variant();
     }));

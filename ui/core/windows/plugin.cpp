@@ -15,6 +15,11 @@ namespace vexlo::ui {
 
 duPlugin::duPlugin() : serial_(NextPluginSerial()) {}
 
+duPlugin::ScriptCharges& duPlugin::scriptCharges() {
+    if (!scriptCharges_) scriptCharges_ = std::make_unique<ScriptCharges>();
+    return *scriptCharges_;
+}
+
 duPlugin::~duPlugin() {
     // A control freed while still listed must not stay behind as a dangling entry.
     if (zorderSlot_.list) RemoveFromLayer(this, zorderSlot_.list);

@@ -17,6 +17,7 @@
 #include "platform/gfx/rect.h"
 #include "platform/win/handles.h"
 #include "ui/core/object_model/object.h"
+#include "ui/core/object_model/script_host.h"
 #include "ui/core/object_model/property_group.h"
 #include "ui/core/support/wide_text.h"
 
@@ -187,6 +188,15 @@ public:
     ZorderSlot& zorderSlot() { return zorderSlot_; }
     const ZorderSlot& zorderSlot() const { return zorderSlot_; }
 
+    // The shares of the skin's creation budget this control holds for what scripts made:
+    // the control itself with what came with it (a list row and its cells), and the text
+    // a script gave it. Kept apart from controls no script touched.
+    struct ScriptCharges {
+        CreationCharge made;
+        CreationCharge text;
+    };
+    ScriptCharges& scriptCharges();
+
 private:
     template <size_t N>
     static void SetField(WideField<N>& f, const char16_t* v) {
@@ -223,6 +233,7 @@ private:
     int32_t tabOrder_ = 0;
     uint64_t serial_;
     ZorderSlot zorderSlot_;
+    std::unique_ptr<ScriptCharges> scriptCharges_;
 };
 
 // The state a control with state field `state`, disable and focus flags reports.

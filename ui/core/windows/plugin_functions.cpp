@@ -1,12 +1,15 @@
 #include "ui/core/windows/plugin_functions.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/com/variant.h"
 #include "platform/win/tooltip.h"
 #include "platform/win/window_api.h"
+#include "ui/core/object_model/script_host.h"
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/painting.h"
 #include "ui/core/windows/plugin_factory.h"
@@ -43,6 +46,12 @@ void Unlink(duPlugin* p) {
     p->SetParent(nullptr);
     p->SetPreSibling(nullptr);
     p->SetNextSibling(nullptr);
+}
+
+// The innermost RepaintLater scope, where InvalidatePlugin marks.
+RepaintLater*& InnermostRepaintScope() {
+    static RepaintLater* innermost = nullptr;
+    return innermost;
 }
 
 void MouseLeaveAtCorner(duPlugin* p) {
@@ -281,8 +290,62 @@ int RedrawPlugin(duPlugin* plugin, int callHook) {
     PluginRef self(plugin);
     if (callHook) plugin->OnRedraw();
     if (!self.alive() || !Live(record)) return 0;
+    // A script call past its time leaves the picture to the end of the call.
+    if (RepaintLater* later = InnermostRepaintScope(); later && ScriptCallOverdue()) {
+        later->Mark(plugin);
+        return 1;
+    }
     RepaintPlugin(record, plugin);
     return 1;
+}
+
+int InvalidatePlugin(duPlugin* plugin, int callHook) {
+    RepaintLater* scope = InnermostRepaintScope();
+    if (!scope) return RedrawPlugin(plugin, callHook);
+    WindowRecord* record = RecordOf(plugin);
+    if (!record) return 0;
+    if (callHook) {
+        DispatchScope dispatch;
+        PluginRef self(plugin);
+        plugin->OnRedraw();
+        if (!self.alive() || !Live(record)) return 0;
+    }
+    scope->Mark(plugin);
+    return 1;
+}
+
+std::shared_ptr<CreationBudget> CreationBudgetOf(const duPlugin* plugin) {
+    WindowRecord* record = RecordOf(plugin);
+    if (!record || !record->windowManager) return nullptr;
+    ScriptHost* host = record->windowManager->scriptHost();
+    return host ? host->creationBudget() : nullptr;
+}
+
+RepaintLater::RepaintLater() : outer_(InnermostRepaintScope()) { InnermostRepaintScope() = this; }
+
+RepaintLater::~RepaintLater() {
+    InnermostRepaintScope() = outer_;
+    if (!marked_.empty()) Paint();
+}
+
+void RepaintLater::Mark(duPlugin* plugin) {
+    if (serials_.insert(plugin->serial()).second) marked_.emplace_back(plugin);
+}
+
+void RepaintLater::Paint() {
+    std::map<WindowRecord*, std::vector<PluginRef>> byWindow;
+    for (const PluginRef& ref : marked_) {
+        if (WindowRecord* record = RecordOf(ref.get())) byWindow[record].push_back(ref);
+    }
+    DispatchScope scope;
+    for (auto& [record, controls] : byWindow) {
+        if (!Live(record)) continue;  // an earlier window's paint may have closed this one
+        if (controls.size() == 1) {
+            if (controls.front().alive()) RepaintPlugin(record, controls.front().get());
+        } else {
+            PaintWindow(record, nullptr);
+        }
+    }
 }
 
 int SetPluginTimer(duPlugin* plugin, uint32_t id, uint32_t intervalMs) {

@@ -3,6 +3,9 @@
 // nothing (and return 0) for a missing control, one that is not in the live-control
 // registry, or one whose host window has no window record.
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/gfx/rect.h"
 #include "platform/win/handles.h"
@@ -35,6 +38,35 @@ int SetPluginVisible(duPlugin* plugin, int32_t visible);
 int ResizePlugin(duPlugin* plugin);
 // OnRedraw first when `callHook`, then an immediate partial repaint.
 int RedrawPlugin(duPlugin* plugin, int callHook);
+// What a script changes is painted once, when its call has returned: inside a
+// RepaintLater scope the control is only marked (OnRedraw still runs at once); outside
+// one this is RedrawPlugin. A script filling a list with a hundred thousand rows then
+// costs one frame, not one per row.
+int InvalidatePlugin(duPlugin* plugin, int callHook);
+// While one lives (the window manager opens one around every script call), InvalidatePlugin
+// marks in the innermost; when that one ends, each window with controls marked in it is
+// painted and presented once (one control: its partial repaint; several: the whole
+// window). A nested scope paints its own marks, so a script called inside a nested loop
+// still shows what it changes.
+// The creation budget of the skin the control's window shows; none without a script host
+// that keeps one.
+std::shared_ptr<CreationBudget> CreationBudgetOf(const duPlugin* plugin);
+
+class RepaintLater {
+public:
+    RepaintLater();
+    ~RepaintLater();
+    RepaintLater(const RepaintLater&) = delete;
+    RepaintLater& operator=(const RepaintLater&) = delete;
+    void Mark(duPlugin* plugin);
+
+private:
+    void Paint();
+
+    RepaintLater* outer_;
+    std::vector<PluginRef> marked_;
+    std::unordered_set<uint64_t> serials_;
+};
 int SetPluginTimer(duPlugin* plugin, uint32_t id, uint32_t intervalMs);
 int KillPluginTimer(duPlugin* plugin, uint32_t id);
 int SetPluginCapture(duPlugin* plugin);

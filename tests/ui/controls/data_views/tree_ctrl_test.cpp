@@ -162,6 +162,48 @@ TEST(TreeCtrl, RowGeometryPerLevel) {
     EXPECT_EQ(TreeRowWidth(huge, 1000, INT32_MAX), INT32_MAX);
 }
 
+// Indent and icon boxes that are wider than high: each box steps by the indent's width
+// and is centred by its own height, so a width mixed up with a height shows.
+TEST(TreeCtrl, OblongIndentAndIconBoxesStepByTheIndentsWidth) {
+    const TreeRowMetrics m{18, 20, 10, 16, 12, 2, 4};
+    const struct {
+        int level;
+        gfx::Rect expand, icon;
+        int textLeft;
+    } cases[] = {
+        {1, {0, 4, 20, 14}, {22, 3, 38, 15}, 42},
+        {2, {20, 4, 40, 14}, {42, 3, 58, 15}, 62},
+    };
+    for (const auto& c : cases) {
+        const TreeRowBoxes b = TreeRowGeometry(m, c.level, 0, 0, 200);
+        EXPECT_EQ(b.expandBox, c.expand) << c.level;
+        EXPECT_EQ(b.iconBox, c.icon) << c.level;
+        EXPECT_EQ(b.textBox.left, c.textLeft) << c.level;
+    }
+    EXPECT_EQ(TreeRowWidth(m, 2, 30), 92);
+
+    // The same through the control: the parts under the mouse on a level-2 row.
+    SkinWindow w(StandardTheme(),
+                 u"<treectrl name=\"t\" width=\"200\" height=\"100\" itemstyle=\"box\" indentstyle=\"box\" font=\"f\" "
+                 u"itemheight=\"18\" indentwidth=\"20\" indentheight=\"10\" iconwidth=\"16\" iconheight=\"12\" "
+                 u"indenticonspace=\"2\" icontextspace=\"4\"/>",
+                 220, 120);
+    auto* t = w.FindAs<duTreeCtrl>(u"t");
+    ASSERT_TRUE(t);
+    const ItemHandle a = t->InsertItem(u"A", u"ico", kRootItemHandle, kInsertLastHandle);
+    const ItemHandle a1 = t->InsertItem(u"A1", u"ico", a, kInsertLastHandle);
+    t->InsertItem(u"A1a", u"ico", a1, kInsertLastHandle);
+    t->Expand(a, true);
+    const struct {
+        int x, y;
+        int32_t part;
+    } parts[] = {{30, 27, 3}, {45, 27, 5}, {57, 27, 5}, {70, 27, 7}, {10, 9, 3}, {25, 9, 5}};
+    for (const auto& p : parts) {
+        t->OnMouseMove(p.x, p.y);
+        EXPECT_EQ(t->GetHotPart(), p.part) << p.x << "," << p.y;
+    }
+}
+
 TEST(TreeCtrl, ContentWidthIsTheWidestVisibleRow) {
     TreeWindow tw;
     ASSERT_TRUE(tw.t);

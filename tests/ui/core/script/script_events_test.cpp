@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
+#include "platform/base/text.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "tests/ui/controls/skin_window.h"
 #include "tests/ui/core/script/script_test_objects.h"
 #include "ui/controls/buttons/buttons.h"
+#include "ui/controls/lists/list_box.h"
 #include "ui/controls/scroll/scroll_bar.h"
 #include "ui/core/script/duktape_script_host.h"
 #include "ui/core/windows/plugin_functions.h"
@@ -366,6 +370,135 @@ TEST_F(ScriptedSkin, ScriptsFillListBoxesStepSpinBoxesAndFoldPanelNodes) {
     EXPECT_EQ(rec.texts, (std::vector<std::u16string>{u"0 0 -1 2 one true 3 true true false", u"spin 10",
                                                       u"1 10 10 30000", u"1 false false",
                                                       u"1 2 false 1 b -268435457 true 1 ico"}));
+}
+
+}  // namespace
+}  // namespace vexlo::ui::testing
+
+namespace vexlo::ui::testing {
+namespace {
+
+// A list box and a list control a script fills, and a text it rewrites.
+constexpr std::u16string_view kFilled =
+    u"<button name=\"ok\" style=\"box\" width=\"60\" height=\"20\"/>"
+    u"<static name=\"label\" style=\"box\" top=\"20\" width=\"60\" height=\"20\"/>"
+    u"<listbox name=\"l\" top=\"40\" width=\"100\" height=\"60\" itemheight=\"20\" style=\"box\" itemstyle=\"box\"/>"
+    u"<listbox name=\"m\" left=\"100\" top=\"40\" width=\"100\" height=\"60\" itemheight=\"20\"/>"
+    u"<listctrl name=\"lc\" left=\"100\" width=\"100\" height=\"40\"/>"
+    u"<layout name=\"row\" visible=\"false\" width=\"100\" height=\"20\">"
+    u"<static name=\"c0\" width=\"50\" height=\"20\"/><static name=\"c1\" width=\"50\" height=\"20\"/></layout>";
+
+// Scripts on the real clock with a short call limit, under a watchdog of their own.
+class ScriptedSkinOnTheWallClock : public ::testing::Test {
+protected:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kTimeout{1000};
+    explicit ScriptedSkinOnTheWallClock(size_t budget = ScriptLimits{}.creationBudget) {
+        ScriptHostOptions options;
+        options.limits.callTimeout = kTimeout;
+        options.limits.creationBudget = budget;
+        UseDuktapeScriptHost(options);
+    }
+    ~ScriptedSkinOnTheWallClock() override { SetScriptHostFactory(nullptr); }
+    std::unique_ptr<SkinWindow> Open(std::u16string_view script) {
+        auto w = std::make_unique<SkinWindow>(StandardTheme(), kFilled, 200, 100, script);
+        EXPECT_TRUE(w->ok());
+        if (w->ok()) {
+            EXPECT_EQ(w->manager()->scriptHost()->AddScriptItem(&rec, u"rec"), 1);
+        }
+        return w;
+    }
+    // Milliseconds the host spent in the click handler.
+    static double ClickMs(SkinWindow& w) {
+        const auto start = Clock::now();
+        w.manager()->CallScriptFunction(u"w_ok_BtnClick", 0, nullptr);
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+
+    Recorder rec;
+    Watchdog watchdog{std::chrono::seconds(60)};
+};
+
+TEST_F(ScriptedSkinOnTheWallClock, AHandlerThatNeverStopsChangingControlsEndsInTime) {
+    const char16_t* handlers[] = {
+        u"function w_ok_BtnClick() { var t = 'x'.repeat(1 << 20), l = FindPlugin('w', 'label');"
+        u"  for (var i = 0;; ++i) l.SetText(t + i); }",
+        u"function w_ok_BtnClick() { var l = FindPlugin('w', 'l'); for (;;) l.InsertItem(0, 'row', 'ico'); }",
+        u"function w_ok_BtnClick() { var l = FindPlugin('w', 'lc'); for (;;) l.InsertRow(-1, 'row'); }",
+    };
+    for (const char16_t* handler : handlers) {
+        SCOPED_TRACE(platform::WideToUtf8(handler));
+        auto w = Open(handler);
+        // What runs past the limit does not grow with it (the call that crossed it, the
+        // collection, the one paint after the call): the goal's tenth of five seconds.
+        EXPECT_LT(ClickMs(*w), kTimeout.count() + 500.0);
+    }
+}
+
+// Rows and texts a script makes are paid from one budget per skin; what is deleted pays
+// back. A row takes a few hundred bytes, a list-control row of two cells about 3 KiB.
+class CreationBudgetTest : public ScriptedSkinOnTheWallClock {
+protected:
+    static constexpr size_t kBudget = 256 << 10;
+    CreationBudgetTest() : ScriptedSkinOnTheWallClock(kBudget) {}
+    CreationBudget& Budget(SkinWindow& w) { return *w.manager()->scriptHost()->creationBudget(); }
+};
+
+TEST_F(CreationBudgetTest, OneBudgetForEveryListOfTheSkinRefusedPastItAndPaidBackOnDeletion) {
+    auto w = Open(
+        u"function fill(name) { var l = FindPlugin('w', name), n = 0;"
+        u"  while (l.InsertItem(-1, 'a row of the list', 'ico') >= 0) ++n; return n; }"
+        u"function w_ok_BtnClick() {"
+        u"  var first = fill('l'), second = fill('m');"
+        u"  var rows = 0; while (FindPlugin('w', 'lc').InsertRow(-1, 'row') != null) ++rows;"
+        u"  var label = FindPlugin('w', 'label'); label.SetText('y'.repeat(100000));"
+        u"  rec.Record(first + ' ' + second + ' ' + rows + ' ' + label.GetText().length);"
+        u"  FindPlugin('w', 'l').ResetContent();"
+        u"  rec.Record('' + fill('m'));"
+        u"}");
+    ClickMs(*w);
+    ASSERT_EQ(rec.texts.size(), 2u);
+    int first = 0, second = 0, rows = 0, label = 0, again = 0;
+    ASSERT_EQ(std::sscanf(platform::WideToUtf8(rec.texts[0]).c_str(), "%d %d %d %d", &first, &second, &rows, &label), 4);
+    again = std::stoi(platform::WideToUtf8(rec.texts[1]));
+    EXPECT_GT(first, 100);
+    EXPECT_LT(first, 2000) << "the rows stop at the budget";
+    EXPECT_EQ(second, 0) << "the second list shares the budget the first used up";
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(label, 0) << "a text past the budget is refused";
+    EXPECT_EQ(again, first) << "the reset list gave its rows' share back";
+    EXPECT_LE(Budget(*w).inUse(), kBudget);
+    EXPECT_EQ(w->FindAs<duListBox>(u"m")->GetCount(), first);
+}
+
+TEST_F(CreationBudgetTest, ListControlRowsAndTheirCellsAreChargedAndDeletingThemPaysBack) {
+    auto w = Open(
+        u"function w_ok_BtnClick() { var l = FindPlugin('w', 'lc'), n = 0;"
+        u"  while (l.InsertRow(-1, 'row') != null) ++n;"
+        u"  var kept = l.GetRowCount(); while (l.GetRowCount() > 0) l.DeleteRow(0);"
+        u"  var again = 0; while (l.InsertRow(0, 'row') != null) ++again;"
+        u"  rec.Record(n + ' ' + kept + ' ' + again); }");
+    ClickMs(*w);
+    ASSERT_EQ(rec.texts.size(), 1u);
+    int n = 0, kept = 0, again = 0;
+    ASSERT_EQ(std::sscanf(platform::WideToUtf8(rec.texts[0]).c_str(), "%d %d %d", &n, &kept, &again), 3);
+    EXPECT_GT(n, 10);
+    EXPECT_LT(n, 200);
+    EXPECT_EQ(kept, n) << "a refused row is not left behind";
+    EXPECT_EQ(again, n);
+    EXPECT_LE(Budget(*w).inUse(), kBudget);
+}
+
+// Filling a list from a script presents one frame, not one per row.
+TEST_F(ScriptedSkinOnTheWallClock, AScriptFillingAListPresentsOnceAfterTheCall) {
+    auto w = Open(u"function w_ok_BtnClick() { var l = FindPlugin('w', 'l');"
+                  u"  for (var i = 0; i < 500; ++i) { l.InsertItem(-1, 'row ' + i, null); l.SetCurSel(i); }"
+                  u"  FindPlugin('w', 'label').SetText('filled'); }");
+    auto& backend = w->harness().backend();
+    const uint64_t before = backend.FrameCount();
+    w->manager()->CallScriptFunction(u"w_ok_BtnClick", 0, nullptr);
+    EXPECT_EQ(w->FindAs<duListBox>(u"l")->GetCount(), 500);
+    EXPECT_EQ(backend.FrameCount() - before, 1u);
 }
 
 }  // namespace

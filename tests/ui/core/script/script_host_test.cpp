@@ -153,6 +153,8 @@ protected:
     }
     SteppingClock clock;
     Recorder rec;
+    // On the stepping clock every guard here ends its script in well under a second.
+    Watchdog watchdog{std::chrono::seconds(30)};
 };
 
 TEST_F(ScriptGuardTest, AnEndlessFunctionIsStoppedAfterItsTimeAndTheNextCallRuns) {
@@ -219,6 +221,72 @@ TEST_F(ScriptGuardTest, ClosingInsideACallStopsTheScriptAndFreesTheEngineAfterwa
     EXPECT_TRUE(rec.texts.empty());
     EXPECT_FALSE(host.hasEngine());
     EXPECT_EQ(host.memoryInUse(), 0u);
+}
+
+// ---- The call limit in wall-clock time ----
+
+// Scripts whose every step is slow: the deadline must hold on the real clock, whatever the
+// loop's body is, within the tenth of the five-second limit.
+class ScriptWallClockTest : public ::testing::Test {
+protected:
+    using Clock = std::chrono::steady_clock;
+    static ScriptHostOptions Options(std::chrono::milliseconds timeout) {
+        ScriptHostOptions o;
+        o.limits.callTimeout = timeout;
+        return o;
+    }
+    static double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+    Recorder rec;
+    Watchdog watchdog{std::chrono::seconds(60)};
+};
+
+TEST_F(ScriptWallClockTest, EveryKindOfEndlessCallEndsInTime) {
+    const std::chrono::milliseconds timeout{1000};
+    struct Case {
+        const char* what;
+        const char16_t* body;
+    } cases[] = {
+        {"slow built-in", u"while (true) { new Array(10000).join('xy'); }"},
+        {"built-in that allocates nothing", u"var s = 'x'.repeat(8 << 20); while (true) { s.indexOf('y'); }"},
+        {"backtracking pattern", u"while (true) { try { /(a+)+b/.test('aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'); } catch (e) {} }"},
+        {"slow library calls", u"var big = 'x'.repeat(1 << 20); while (true) { rec.Echo(big); }"},
+        {"library calls caught", u"while (true) { try { rec.Echo('x'.repeat(1 << 20)); } catch (e) {} }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DuktapeScriptHost host(Options(timeout));
+        ASSERT_EQ(host.RunScript(WithEpilogue(u"function f() {" + std::u16string(c.body) + u"}")), 1);
+        ASSERT_EQ(host.AddScriptItem(&rec, u"rec"), 1);
+        const auto start = Clock::now();
+        EXPECT_EQ(host.CallScriptFunction(u"f", {}), 0);
+        const auto ran = Clock::now() - start;
+        EXPECT_GE(ran, timeout);
+        // What runs past the limit does not grow with it (the step that crossed it and
+        // the unwinding), so a one-second limit is held to the goal's tenth of five.
+        EXPECT_LT(Seconds(ran), Seconds(timeout) + 0.5);
+    }
+}
+
+TEST_F(ScriptWallClockTest, GlobalCodeBuildingStringsWithoutEndIsStoppedInTime) {
+    const std::chrono::milliseconds timeout{1000};
+    DuktapeScriptHost host(Options(timeout));
+    const auto start = Clock::now();
+    EXPECT_EQ(host.RunScript(WithEpilogue(u"var a = []; for (var i = 0;; ++i) {"
+                                          u"  a.push('x'.repeat(1 << 16) + i); if (a.length > 200) a = []; }")),
+              0);
+    EXPECT_LT(Seconds(Clock::now() - start), Seconds(timeout) + 0.5);
+    EXPECT_FALSE(host.hasEngine());
+}
+
+// The limit itself: five seconds of a loop of slow built-ins end before five and a half.
+TEST_F(ScriptWallClockTest, TheDefaultLimitHoldsForALoopOfSlowBuiltIns) {
+    const auto timeout = ScriptLimits{}.callTimeout;
+    DuktapeScriptHost host(Options(timeout));
+    ASSERT_EQ(host.RunScript(WithEpilogue(u"function f() { while (true) { new Array(10000).join('xy'); } }")), 1);
+    const auto start = Clock::now();
+    EXPECT_EQ(host.CallScriptFunction(u"f", {}), 0);
+    EXPECT_LT(Seconds(Clock::now() - start), 5.5);
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include "tests/ui/core/script/script_test_objects.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace vexlo::ui::testing {
 namespace {
 
@@ -31,5 +37,27 @@ com::Ref<com::TypeInfo> RecorderType() {
 }  // namespace
 
 Recorder::Recorder() { SetTypeInfo(RecorderType()); }
+
+Watchdog::Watchdog(std::chrono::seconds limit) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "a test";
+    thread_ = std::thread([this, limit, name = std::move(name)] {
+        std::unique_lock lock(mutex_);
+        if (finished_.wait_for(lock, limit, [this] { return done_; })) return;
+        std::fprintf(stderr, "%s: still running after %lld s; the guard it tests did not stop the script\n",
+                     name.c_str(), static_cast<long long>(limit.count()));
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
+}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    finished_.notify_one();
+    thread_.join();
+}
 
 }  // namespace vexlo::ui::testing

@@ -2,6 +2,9 @@
 // Small library objects for script tests: a recorder the script reports to (and that can
 // act on the host while a call runs), and a fake clock for the call timeout.
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,11 +25,29 @@ public:
 };
 
 // Steps forward by `step` at every reading, so a script that never ends still sees time
-// pass without the test waiting for it.
+// pass without the test waiting for it. The host reads it at every way into the library
+// and out, so a step must leave room for a few hundred calls in an ordinary script.
 struct SteppingClock {
     std::chrono::steady_clock::time_point now{};
-    std::chrono::milliseconds step{100};
+    std::chrono::milliseconds step{10};
     std::chrono::steady_clock::time_point Read() { return now += step; }
+};
+
+// A test of a guard fails by never ending. While one of these lives, a test that is still
+// running after `limit` ends the program with its own name, instead of hanging until the
+// runner's timeout.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread thread_;
 };
 
 }  // namespace vexlo::ui::testing
