@@ -48,10 +48,6 @@ int InvalidatePlugin(duPlugin* plugin, int callHook);
 // painted and presented once (one control: its partial repaint; several: the whole
 // window). A nested scope paints its own marks, so a script called inside a nested loop
 // still shows what it changes.
-// The creation budget of the skin the control's window shows; none without a script host
-// that keeps one.
-std::shared_ptr<CreationBudget> CreationBudgetOf(const duPlugin* plugin);
-
 class RepaintLater {
 public:
     RepaintLater();
@@ -67,6 +63,9 @@ private:
     std::vector<PluginRef> marked_;
     std::unordered_set<uint64_t> serials_;
 };
+// The creation budget of the skin the control's window shows; none without a script host
+// that keeps one.
+std::shared_ptr<CreationBudget> CreationBudgetOf(const duPlugin* plugin);
 int SetPluginTimer(duPlugin* plugin, uint32_t id, uint32_t intervalMs);
 int KillPluginTimer(duPlugin* plugin, uint32_t id);
 int SetPluginCapture(duPlugin* plugin);
