@@ -164,12 +164,14 @@ void CUpdateDlg::Close() {
 }
 
 void CUpdateDlg::Install() {
-    // An installer that no longer verifies is gone; the user can fetch it again.
-    if (!record_.InstallerStillValid()) {
+    // An installer that no longer verifies is gone; the user can fetch it again. One that
+    // verifies starts from the bytes that verified.
+    const client::InstallerCheck check = record_.CheckInstaller();
+    if (!check.mayStart) {
         SwapPanels(u"error_layout", u"install_layout");
         return;
     }
-    record_.LaunchInstaller();
+    record_.LaunchInstaller(check);
     Hide();
     DestroyWindow();
     win::PostQuitMessage(0);

@@ -1,7 +1,6 @@
 #include "app/update_record.h"
 
 #include "client/client_api.h"
-#include "client/installer_signature.h"
 #include "client/update_query.h"
 #include "client/version_compare.h"
 #include "env/install_config.h"
@@ -52,12 +51,17 @@ bool UpdateRecord::DownloadPackageWithProgress(DownloadProgressCallback callback
            InstallerStillValid();
 }
 
-bool UpdateRecord::InstallerStillValid() const {
+client::InstallerCheck UpdateRecord::CheckInstaller() const {
     return client::AcceptDownloadedInstaller(localPath, signature);
 }
 
-bool UpdateRecord::LaunchInstaller() const {
-    return env::LaunchElevated(localPath, IsForced() ? platform::WStringView(u"/s") : platform::WStringView());
+bool UpdateRecord::LaunchInstaller(const client::InstallerCheck& check) const {
+    if (!check.mayStart) return false;
+    const platform::WStringView parameters = IsForced() ? platform::WStringView(u"/s") : platform::WStringView();
+    if (check.image) return env::LaunchImageElevated(localPath, check.image->Descriptor(), parameters);
+    return env::LaunchElevated(localPath, parameters);
 }
+
+bool UpdateRecord::LaunchInstaller() const { return LaunchInstaller(CheckInstaller()); }
 
 }  // namespace vexlo::app

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/installer_signature.h"
 #include "platform/base/text.h"
 
 namespace vexlo::app {
@@ -26,8 +27,13 @@ public:
     bool DownloadPackageWithProgress(DownloadProgressCallback callback, void* data) const;
     // Checks the downloaded installer again right before it is started (it may have sat on
     // the disk for a long time); removes it when it may not be started.
-    bool InstallerStillValid() const;
-    // "/s" on the forced road, no parameters otherwise. The result is not examined by callers.
+    client::InstallerCheck CheckInstaller() const;
+    bool InstallerStillValid() const { return CheckInstaller().mayStart; }
+    // Starts what the check allowed: with a key, exactly the bytes that verified; without
+    // one, the file at localPath. "/s" on the forced road, no parameters otherwise. The
+    // result is not examined by callers.
+    bool LaunchInstaller(const client::InstallerCheck& check) const;
+    // Checks and starts in one step; nothing starts when the check refuses.
     bool LaunchInstaller() const;
 
     platform::WString version;

@@ -13,6 +13,7 @@ namespace vexlo::app {
 // process exit code.
 using WindowRoad = std::function<int(const UpdateRecord&)>;
 
+// First removes what a killed updater left in the Update folder (client/part_file.h).
 // Asks the service at `checkUrl` and fills the record. Nothing newer (or a failed check):
 // returns 0 at once. Forced update: downloads, starts the installer silently only after a
 // complete download, and returns 0. Ordinary update: returns what `openWindow` returns.

@@ -1,14 +1,19 @@
 #include "client/installer_signature.h"
 
+#include <fcntl.h>
+#include <openssl/bn.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
-#include "client/mapped_file.h"
+#include "env/install_config.h"
 #include "env/installer_key.h"
 #include "platform/sys/file_path.h"
+#include "platform/sys/unique_fd.h"
 
 namespace vexlo::client {
 namespace {
@@ -31,6 +36,69 @@ std::optional<std::array<unsigned char, Bytes>> DecodeExactly(std::string_view t
     return bytes;
 }
 
+struct BignumFree {
+    void operator()(BIGNUM* number) const { BN_free(number); }
+};
+struct BignumContextFree {
+    void operator()(BN_CTX* context) const { BN_CTX_free(context); }
+};
+using Bignum = std::unique_ptr<BIGNUM, BignumFree>;
+
+// The y coordinates (big-endian) of the four points of order 8; the other four small-order
+// points have y = 1 (the neutral point), y = -1 (order 2) and y = 0 (order 4). A point's
+// encoding is its y, little-endian, reduced or not modulo p, with x's sign in the top bit,
+// so every encoding of a small-order point has one of these y values modulo p.
+constexpr unsigned char kOrderEightY[2][32] = {
+    {0x05, 0xfc, 0x53, 0x6d, 0x88, 0x02, 0x38, 0xb1, 0x39, 0x33, 0xc6, 0xd3, 0x05, 0xac, 0xdf, 0xd5,
+     0xf0, 0x98, 0xef, 0xf2, 0x89, 0xf4, 0xc3, 0x45, 0xb0, 0x27, 0xb2, 0xc2, 0x8f, 0x95, 0xe8, 0x26},
+    {0x7a, 0x03, 0xac, 0x92, 0x77, 0xfd, 0xc7, 0x4e, 0xc6, 0xcc, 0x39, 0x2c, 0xfa, 0x53, 0x20, 0x2a,
+     0x0f, 0x67, 0x10, 0x0d, 0x76, 0x0b, 0x3c, 0xba, 0x4f, 0xd8, 0x4d, 0x3d, 0x70, 0x6a, 0x17, 0xc7},
+};
+
+// True also when the arithmetic cannot be done: such a key is refused rather than trusted.
+bool IsSmallOrderPoint(const InstallerKey& key) {
+    std::array<unsigned char, kInstallerKeyBytes> yBytes = key;
+    yBytes.back() &= 0x7F;
+    const std::unique_ptr<BN_CTX, BignumContextFree> context(BN_CTX_new());
+    Bignum y(BN_lebin2bn(yBytes.data(), static_cast<int>(yBytes.size()), nullptr));
+    Bignum p(BN_new());
+    Bignum candidate(BN_new());
+    if (!context || !y || !p || !candidate) return true;
+    // p = 2^255 - 19
+    if (BN_set_bit(p.get(), 255) != 1 || BN_sub_word(p.get(), 19) != 1 ||
+        BN_nnmod(y.get(), y.get(), p.get(), context.get()) != 1) {
+        return true;
+    }
+    if (BN_is_zero(y.get()) || BN_is_one(y.get())) return true;
+    if (BN_sub(candidate.get(), p.get(), y.get()) != 1) return true;
+    if (BN_is_one(candidate.get())) return true;  // y = -1
+    for (const auto& orderEight : kOrderEightY) {
+        if (!BN_bin2bn(orderEight, static_cast<int>(sizeof orderEight), candidate.get())) return true;
+        if (BN_cmp(candidate.get(), y.get()) == 0) return true;
+    }
+    return false;
+}
+
+// Only a file in the Update folder itself is removed, by its name in that folder: however
+// the path reaches it, the folder must be the same one.
+void RemoveFromUpdateFolder(const std::string& fsPath) {
+    const size_t slash = fsPath.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string name = fsPath.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return;
+    const std::string folder = slash == 0 ? "/" : fsPath.substr(0, slash);
+    const platform::UniqueFd update(::open(platform::WideToFsPath(env::GetUpdateFolder()).c_str(),
+                                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const platform::UniqueFd parent(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat updateInfo {}, parentInfo {};
+    if (!update.Valid() || !parent.Valid() || ::fstat(update.Get(), &updateInfo) != 0 ||
+        ::fstat(parent.Get(), &parentInfo) != 0 || updateInfo.st_dev != parentInfo.st_dev ||
+        updateInfo.st_ino != parentInfo.st_ino) {
+        return;
+    }
+    ::unlinkat(update.Get(), name.c_str(), 0);
+}
+
 struct KeyFree {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
@@ -41,52 +109,77 @@ struct ContextFree {
 }  // namespace
 
 std::optional<InstallerKey> DecodeInstallerKey(std::string_view text) {
-    return DecodeExactly<kInstallerKeyBytes, kInstallerKeyTextChars>(text);
+    std::optional<InstallerKey> key = DecodeExactly<kInstallerKeyBytes, kInstallerKeyTextChars>(text);
+    if (key && IsSmallOrderPoint(*key)) return std::nullopt;
+    return key;
 }
 
 std::optional<InstallerSignature> DecodeInstallerSignature(std::string_view text) {
     return DecodeExactly<kInstallerSignatureBytes, kInstallerSignatureTextChars>(text);
 }
 
-bool VerifyFileSignature(const std::string& fsPath, const InstallerSignature& signature,
-                         const InstallerKey& key) {
-    MappedFile file;
-    if (!file.Open(fsPath)) return false;
+bool VerifyImageSignature(const InstallerImage& image, const InstallerSignature& signature,
+                          const InstallerKey& key) {
+    if (image.Descriptor() < 0) return false;
     std::unique_ptr<EVP_PKEY, KeyFree> publicKey(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
     std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     if (!publicKey || !context) return false;
     // Ed25519 signs the message itself, in one pass: no digest is named.
     if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1) return false;
-    const std::string_view bytes = file.Bytes();
+    const std::string_view bytes = image.Bytes();
     return EVP_DigestVerify(context.get(), signature.data(), signature.size(),
                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
 }
 
-bool InstallerMayStart(platform::WStringView path, platform::WStringView signatureText) {
+bool VerifyFileSignature(const std::string& fsPath, const InstallerSignature& signature,
+                         const InstallerKey& key) {
+    InstallerImage image;
+    return image.Load(fsPath) && VerifyImageSignature(image, signature, key);
+}
+
+InstallerCheck CheckInstaller(platform::WStringView path, platform::WStringView signatureText,
+                              const InstallerImage::CopyObserver& observer) {
+    InstallerCheck check;
     const std::string keyText = env::InstallerPublicKeyText();
-    if (keyText.empty()) return true;
+    if (keyText.empty()) {
+        check.mayStart = true;
+        return check;
+    }
     const std::optional<InstallerKey> key = DecodeInstallerKey(keyText);
-    if (!key) return false;
+    if (!key) {
+        std::fprintf(stderr, "vexlo-updater: %s is not a usable Ed25519 public key; no installer is started\n",
+                     env::kInstallerKeyVariable);
+        return check;
+    }
     // Base64 is ASCII: anything wider is not a signature.
-    if (signatureText.size() != kInstallerSignatureTextChars) return false;
+    if (signatureText.size() != kInstallerSignatureTextChars) return check;
     std::string narrow;
     for (const char16_t c : signatureText) {
-        if (c > 0x7F) return false;
+        if (c > 0x7F) return check;
         narrow.push_back(static_cast<char>(c));
     }
     const std::optional<InstallerSignature> signature = DecodeInstallerSignature(narrow);
-    if (!signature) return false;
+    if (!signature) return check;
     const std::string fsPath = platform::WideToFsPath(path);
-    if (!platform::OpenableFsPath(fsPath)) return false;
-    return VerifyFileSignature(fsPath, *signature, *key);
+    if (!platform::OpenableFsPath(fsPath)) return check;
+    auto image = std::make_unique<InstallerImage>();
+    if (!image->Load(fsPath, observer) || !VerifyImageSignature(*image, *signature, *key)) return check;
+    check.mayStart = true;
+    check.image = std::move(image);
+    return check;
 }
 
-bool AcceptDownloadedInstaller(platform::WStringView path, platform::WStringView signatureText) {
-    if (InstallerMayStart(path, signatureText)) return true;
+bool InstallerMayStart(platform::WStringView path, platform::WStringView signatureText) {
+    return CheckInstaller(path, signatureText).mayStart;
+}
+
+InstallerCheck AcceptDownloadedInstaller(platform::WStringView path, platform::WStringView signatureText) {
+    InstallerCheck check = CheckInstaller(path, signatureText);
+    if (check.mayStart) return check;
     const std::string fsPath = platform::WideToFsPath(path);
-    if (platform::OpenableFsPath(fsPath)) ::unlink(fsPath.c_str());
-    return false;
+    if (platform::OpenableFsPath(fsPath)) RemoveFromUpdateFolder(fsPath);
+    return check;
 }
 
 }  // namespace vexlo::client

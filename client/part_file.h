@@ -4,6 +4,10 @@
 // It is created exclusively and never through a symbolic link, so nothing planted at the
 // target's name or beside it is ever written through; the target's name is taken by
 // renaming, which replaces whatever entry was there without following it.
+//
+// A process that is killed leaves its part file behind. Every open part file is locked by
+// its writer, so a later start can tell the abandoned ones (RemoveStalePartFiles).
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +15,12 @@
 #include <string_view>
 
 namespace vexlo::client {
+
+inline constexpr char kPartFilePrefix[] = ".vexlo-part-";
+// A part file nobody has written for this long is abandoned even when locked.
+inline constexpr std::chrono::seconds kStalePartAge{3600};
+// At most this many entries of a folder are looked at per clean-up.
+inline constexpr size_t kMaxCleanUpEntries = 10000;
 
 class PartFile {
 public:
@@ -49,5 +59,12 @@ private:
     uint64_t size_ = 0;
     bool failed_ = false;
 };
+
+// Removes from the folder what killed updaters left behind: part files that no writer holds
+// locked or that nobody has written for kStalePartAge, and the elevation prompt's copies
+// (env/process_launch.h) older than that. `now` is the wall clock's time (a parameter, so
+// that tests need no waiting). Entries that are not what their name says (a link, a FIFO,
+// a folder named like a part file) are left alone.
+void RemoveStalePartFiles(const std::string& folderFsPath, std::chrono::system_clock::time_point now);
 
 }  // namespace vexlo::client

@@ -30,7 +30,9 @@ PendingUpdateHooks CurrentHooks() {
     std::lock_guard lock(gHooksMutex);
     PendingUpdateHooks hooks = gHooks;
     if (!hooks.launch) {
-        hooks.launch = [](platform::WStringView path) { return env::LaunchElevated(path, u""); };
+        hooks.launch = [](platform::WStringView path, const InstallerImage* image) {
+            return image ? env::LaunchImageElevated(path, image->Descriptor(), u"") : env::LaunchElevated(path, u"");
+        };
     }
     if (!hooks.endProcess) {
         hooks.endProcess = [](int exitCode) {
@@ -111,13 +113,14 @@ int ClientAPI::RunPendingUpdate(WStringView path, WStringView signature) {
     ::unlink(file.c_str());
 
     if (!chosen.empty() && IsRegularFile(chosen)) {
-        // The recorded installer is the updater's own download: one that does not verify is
-        // removed, as after a download. A caller's file is only refused.
-        const bool mayStart = chosenFromRecord ? AcceptDownloadedInstaller(chosen, chosenSignature)
-                                               : InstallerMayStart(chosen, chosenSignature);
-        if (!mayStart) return 1;
+        // The recorded installer is normally the updater's own download: one that does not
+        // verify is removed, as after a download, but only from the Update folder. A caller's
+        // file is only refused.
+        const InstallerCheck check = chosenFromRecord ? AcceptDownloadedInstaller(chosen, chosenSignature)
+                                                      : CheckInstaller(chosen, chosenSignature);
+        if (!check.mayStart) return 1;
         const PendingUpdateHooks hooks = CurrentHooks();
-        if (hooks.launch(chosen)) {
+        if (hooks.launch(chosen, check.image.get())) {
             hooks.endProcess(0);
             return 0;  // only when a test's hook lets the process go on
         }

@@ -1,10 +1,11 @@
 #pragma once
 // The pending-update hand-off: the file "_update" in the Temp folder records a downloaded
 // installer (section "update", keys "path", "version" and "sig", the service's signature
-// of it); RunPendingUpdate starts it and ends the process. The two steps with effects beyond this process are replaceable, so that
-// tests can watch them.
+// of it); RunPendingUpdate starts it and ends the process. The two steps with effects beyond
+// this process are replaceable, so that tests can watch them.
 #include <functional>
 
+#include "client/installer_image.h"
 #include "platform/base/text.h"
 
 namespace vexlo::client {
@@ -15,8 +16,10 @@ inline constexpr char16_t kPendingUpdateFileName[] = u"_update";
 inline constexpr size_t kPendingValueMaxChars = 259;
 
 struct PendingUpdateHooks {
-    // Starts the installer (default: with administrator rights when needed, no parameters).
-    std::function<bool(platform::WStringView installerPath)> launch;
+    // Starts the installer (default: with administrator rights when needed, no parameters):
+    // the bytes of `image` when there is one (they were checked against a key), else the
+    // file at the path.
+    std::function<bool(platform::WStringView installerPath, const InstallerImage* image)> launch;
     // Ends the process at once (default: flushes standard output, then _Exit).
     std::function<void(int exitCode)> endProcess;
 };

@@ -41,6 +41,8 @@ struct ProcessOptions {
     const UserToken* userToken = nullptr;
     bool defaultDesktop = false;   // no effect here: there is one desktop
     ProcessJob* job = nullptr;     // place the process in this job
+    int programImage = -1;         // run the program open at this descriptor; the command
+                                   // line's first word only names it
     int standardInput = -1;        // descriptors for 0, 1, 2; -1 is none. When any is set,
     int standardOutput = -1;       // the unset ones become /dev/null
     int standardError = -1;
@@ -78,6 +80,21 @@ struct ElevationEnvironment {
 bool LaunchElevated(platform::WStringView programPath, platform::WStringView parameters);
 bool LaunchElevated(platform::WStringView programPath, platform::WStringView parameters,
                     const ElevationEnvironment& environment);
+
+// Folders LaunchImageElevated makes in the Update folder start with this; each holds one
+// copy handed to the elevation prompt, which may still read it after the updater has ended,
+// so a folder is removed only at a later start (client/part_file.h).
+inline constexpr char kPromptCopyPrefix[] = ".vexlo-run-";
+
+// LaunchElevated for a program whose bytes the caller holds at `image`, a descriptor that
+// nobody can write (client/installer_image.h). The direct start runs exactly those bytes,
+// with programPath only as the name the program is given. The elevation prompt can only be
+// given a name: it gets a copy of the bytes, readable and executable by the user alone, in
+// a new folder of the updater's own (mode 0700, kPromptCopyPrefix) in the Update folder,
+// under programPath's last component. Nothing is ever opened by programPath.
+bool LaunchImageElevated(platform::WStringView programPath, int image, platform::WStringView parameters);
+bool LaunchImageElevated(platform::WStringView programPath, int image, platform::WStringView parameters,
+                         const ElevationEnvironment& environment);
 
 // Splits the Windows-style command line by the rules of platform/sys/command_line.h and
 // starts the program directly (never through a shell). True when the process was created.

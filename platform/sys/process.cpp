@@ -57,7 +57,7 @@ bool Prepare(const SpawnRequest& request, Prepared& out, int& error) {
             return false;
         }
     }
-    out.program = ResolveProgram(request.argv[0]);
+    out.program = request.executable >= 0 ? request.argv[0] : ResolveProgram(request.argv[0]);
     if (out.program.empty()) {
         error = ENOENT;
         return false;
@@ -139,7 +139,8 @@ void WriteFully(int fd, const void* data, size_t size) {
     ::_exit(127);
 }
 
-void CloseDescriptorsFrom(int first, int keep) {
+// Closes every descriptor from `first` on but the (up to two) kept ones; -1 keeps none.
+void CloseDescriptorsFrom(int first, int keep, int alsoKeep) {
     // close_range where the kernel has it; a plain loop otherwise.
     auto closeRange = [](unsigned from, unsigned to) {
         if (from > to) return;
@@ -148,8 +149,16 @@ void CloseDescriptorsFrom(int first, int keep) {
         const unsigned last = max > 0 ? static_cast<unsigned>(max) - 1 : 1023u;
         for (unsigned fd = from; fd <= to && fd <= last; ++fd) ::close(static_cast<int>(fd));
     };
-    closeRange(static_cast<unsigned>(first), static_cast<unsigned>(keep) - 1);
-    closeRange(static_cast<unsigned>(keep) + 1, UINT_MAX);
+    int low = keep < alsoKeep ? keep : alsoKeep;
+    int high = keep < alsoKeep ? alsoKeep : keep;
+    if (low < first) low = high;
+    unsigned from = static_cast<unsigned>(first);
+    for (const int kept : {low, high}) {
+        if (kept < first || static_cast<unsigned>(kept) < from) continue;
+        closeRange(from, static_cast<unsigned>(kept) - 1);
+        from = static_cast<unsigned>(kept) + 1;
+    }
+    closeRange(from, UINT_MAX);
 }
 
 // Runs in the new process; returns only through exec or Fail.
@@ -166,6 +175,13 @@ void CloseDescriptorsFrom(int first, int keep) {
 
     if (request.processGroup && ::setpgid(0, *request.processGroup) != 0) Fail(reportFd, errno);
 
+    int executable = request.executable;
+    if (executable >= 0) {
+        // Out of the way of 0..2, and open across exec: a script's interpreter is handed
+        // /dev/fd/N in place of a name.
+        if (executable < 3) executable = ::fcntl(executable, F_DUPFD, 3);
+        if (executable < 0 || ::fcntl(executable, F_SETFD, 0) != 0) Fail(reportFd, errno);
+    }
     if (p.stdFds[0] >= 0) {
         // Sources among 0..2 move out of the way first, so no dup2 overwrites another's.
         for (int& fd : p.stdFds) {
@@ -178,7 +194,7 @@ void CloseDescriptorsFrom(int first, int keep) {
             if (::dup2(p.stdFds[i], i) < 0) Fail(reportFd, errno);
         }
     }
-    if (!request.inheritDescriptors) CloseDescriptorsFrom(3, reportFd);
+    if (!request.inheritDescriptors) CloseDescriptorsFrom(3, reportFd, executable);
 
     if (request.account) {
         // Raw system calls: only this thread exists here, and the library wrappers would try
@@ -189,7 +205,11 @@ void CloseDescriptorsFrom(int first, int keep) {
             Fail(reportFd, errno);
         }
     }
-    ::execve(p.program.c_str(), p.argv.data(), p.environment);
+    if (executable >= 0) {
+        ::fexecve(executable, p.argv.data(), p.environment);
+    } else {
+        ::execve(p.program.c_str(), p.argv.data(), p.environment);
+    }
     Fail(reportFd, errno);
 }
 

@@ -18,6 +18,10 @@ struct UserAccount {
 struct SpawnRequest {
     // argv[0] names the program: a path when it holds a '/', else it is looked up in PATH.
     std::vector<std::string> argv;
+    // When set, the program run is the file open at this descriptor, whatever argv[0] names
+    // by then (argv[0] is only the name the program is given). It stays open in the new
+    // process, where a script's interpreter reads the script through it.
+    int executable = -1;
     // Wait without limit for the process to end. Without it the process is detached: it
     // runs on by itself and is never left as a zombie of ours.
     bool wait = false;

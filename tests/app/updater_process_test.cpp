@@ -79,6 +79,19 @@ TEST_F(UpdaterProcess, UnreachableServiceEndsQuietly) {
     EXPECT_TRUE(sandbox_.InstallerStarts().empty());
 }
 
+TEST_F(UpdaterProcess, APartFileAKilledUpdaterLeftIsRemovedAtTheNextStart) {
+    fs::create_directories(sandbox_.updateFolder());
+    const fs::path abandoned = sandbox_.updateFolder() / ".vexlo-part-4242-0";
+    const fs::path installer = sandbox_.updateFolder() / "setup_2.2.0.1.exe";
+    std::ofstream(abandoned) << "half an installer";
+    std::ofstream(installer) << "a whole one";
+    ProcessResult r = sandbox_.RunUpdater("http://127.0.0.1:1");
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(installer));
+}
+
 TEST_F(UpdaterProcess, ForcedUpdateDownloadsIntoTheUpdateFolderAndStartsSilently) {
     sandbox_.PublishSampleInstaller("setup_2.2.0.1.exe");
     service_.ServeFiles(sandbox_.filesDir().string());

@@ -425,6 +425,29 @@ TEST_F(Downloads, AFailedFinalFlushFailsBoth) {
     EXPECT_EQ(names, (std::vector<std::string>{"setup.exe", "streamed.exe"}));
 }
 
+TEST_F(Downloads, AStreamWhoseFinalRenameFailsIsAFailure) {
+    service.SetRoute("/setup.exe", ReplyPlan::Generated(5000));
+    const std::string target = dir.File("setup.exe");
+    // While the body arrives, a folder that is not empty takes the target's name: nothing
+    // can be renamed over it.
+    struct Planter {
+        std::string target;
+        bool planted = false;
+        static int OnProgress(void* data, double, double, double, double) {
+            auto& self = *static_cast<Planter*>(data);
+            if (!self.planted && ::mkdir(self.target.c_str(), 0700) == 0) {
+                WriteWholeFile(self.target + "/keep", "x");
+                self.planted = true;
+            }
+            return 0;
+        }
+    } planter{target};
+    EXPECT_EQ(client.DownloadWithProgress(WideUrl("/setup.exe"), Wide(target), &Planter::OnProgress, &planter), -1);
+    ASSERT_TRUE(planter.planted);
+    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"setup.exe"}) << "no part file is left";
+    EXPECT_EQ(ListFolder(target), std::vector<std::string>{"keep"});
+}
+
 TEST(DownloadWithoutHandle, FailsBeforeTouchingTheFile) {
     testing::TempDir dir;
     HttpRequest request{HttpRequest::NoHandle{}};

@@ -1,12 +1,21 @@
 // The installers' signatures: what counts as a signature or key text, which files verify,
 // and the decision the roads take with and without a key.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "client/installer_signature.h"
+#include "env/install_config.h"
 #include "platform/base/text.h"
+#include "platform/sys/file_path.h"
 #include "tests/client/installer_key_fixture.h"
 #include "tests/client/test_support.h"
 
@@ -19,6 +28,104 @@ using testing::SigningKeyPair;
 using testing::WriteWholeFile;
 
 platform::WString Wide(const std::string& text) { return platform::Utf8ToWide(text); }
+
+std::string UpdateFolderFile(const std::string& name) {
+    return platform::WideToFsPath(env::GetUpdateFolder()) + "/" + name;
+}
+
+std::array<unsigned char, 32> FromHex(const char* hex) {
+    std::array<unsigned char, 32> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string Base64(const unsigned char* bytes, size_t length) {
+    std::string text(4 * ((length + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes, static_cast<int>(length));
+    text.resize(static_cast<size_t>(written));
+    return text;
+}
+
+// The library's own verdict, without any of the updater's checks.
+bool LibraryVerifies(const std::array<unsigned char, 32>& key, const std::array<unsigned char, 64>& signature,
+                     const std::string& message) {
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey(
+        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()), &EVP_PKEY_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!publicKey || !context ||
+        EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1) {
+        return false;
+    }
+    return EVP_DigestVerify(context.get(), signature.data(), signature.size(),
+                            reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+}
+
+// The eight points of small order, as they are normally written (y little-endian, x's sign
+// in the top bit).
+constexpr const char* kSmallOrderPoints[] = {
+    "0100000000000000000000000000000000000000000000000000000000000000",  // neutral
+    "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",  // order 2
+    "0000000000000000000000000000000000000000000000000000000000000000",  // order 4
+    "0000000000000000000000000000000000000000000000000000000000000080",
+    "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",  // order 8
+    "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85",
+    "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",
+    "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa",
+};
+// The same points written otherwise: y not reduced (y + p), or x = 0 with its sign set.
+constexpr const char* kSmallOrderOtherEncodings[] = {
+    "0100000000000000000000000000000000000000000000000000000000000080",
+    "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+    "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+    "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+    "edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+    "edffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff",
+};
+
+TEST(InstallerKeyText, APointOfSmallOrderIsNoKey) {
+    // Each listed point really is one: with R another small-order point and S = 0, a
+    // signature made without any private key verifies for some file.
+    for (const char* point : kSmallOrderPoints) {
+        const auto key = FromHex(point);
+        bool forged = false;
+        for (int message = 0; message < 16 && !forged; ++message) {
+            for (const char* r : kSmallOrderPoints) {
+                std::array<unsigned char, 64> signature{};
+                const auto rBytes = FromHex(r);
+                std::copy(rBytes.begin(), rBytes.end(), signature.begin());
+                if (LibraryVerifies(key, signature, "installer " + std::to_string(message))) forged = true;
+            }
+        }
+        EXPECT_TRUE(forged) << point;
+        EXPECT_FALSE(DecodeInstallerKey(Base64(key.data(), key.size())).has_value()) << point;
+    }
+    for (const char* encoding : kSmallOrderOtherEncodings) {
+        const auto key = FromHex(encoding);
+        EXPECT_FALSE(DecodeInstallerKey(Base64(key.data(), key.size())).has_value()) << encoding;
+    }
+    // A point next to one of them is an ordinary key.
+    auto near = FromHex(kSmallOrderPoints[4]);
+    near[0] ^= 0x01;
+    EXPECT_TRUE(DecodeInstallerKey(Base64(near.data(), near.size())).has_value());
+}
+
+TEST(InstallerKeyText, UnderTheNeutralPointTheTrivialSignatureStartsNothingAndSaysSo) {
+    testing::TempDir dir;
+    const std::string installer = dir.File("setup.exe");
+    WriteWholeFile(installer, "any installer at all");
+    const auto neutral = FromHex(kSmallOrderPoints[0]);
+    std::array<unsigned char, 64> trivial{};
+    std::copy(neutral.begin(), neutral.end(), trivial.begin());  // R = neutral, S = 0
+    ASSERT_TRUE(LibraryVerifies(neutral, trivial, "any installer at all"));
+
+    ScopedInstallerKey key(Base64(neutral.data(), neutral.size()));
+    ::testing::internal::CaptureStderr();
+    const bool mayStart = InstallerMayStart(Wide(installer), Wide(Base64(trivial.data(), trivial.size())));
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(mayStart);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find(env::kInstallerKeyVariable), std::string::npos) << errors;
+}
 
 TEST(InstallerSignatureText, OnlyTheCanonicalBase64OfTheRightLengthDecodes) {
     const SigningKeyPair keys;
@@ -115,6 +222,94 @@ TEST_F(InstallerSignature, OnlyARegularFileIsRead) {
     }
 }
 
+TEST_F(InstallerSignature, AFileThatChangesLengthWhileItIsReadFails) {
+    // Longer than one block of the copy, so that the file can change between two blocks.
+    const std::string large = testing::GeneratedBytes(3 << 20);
+    WriteWholeFile(installer, large);
+    ScopedInstallerKey key(keys.publicText);
+    const platform::WString signature = Wide(keys.Sign(large));
+    ASSERT_TRUE(InstallerMayStart(Wide(installer), signature));
+
+    const struct {
+        const char* name;
+        void (*change)(const std::string& path);
+    } changes[] = {
+        {"cut to half", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 3 << 19), 0); }},
+        {"cut to nothing", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), 0), 0); }},
+        {"grown by a byte", [](const std::string& path) { ASSERT_EQ(::truncate(path.c_str(), (3 << 20) + 1), 0); }},
+    };
+    for (const auto& c : changes) {
+        WriteWholeFile(installer, large);
+        bool changed = false;
+        const InstallerCheck check = CheckInstaller(Wide(installer), signature, [&](uint64_t) {
+            if (!changed) c.change(installer);
+            changed = true;
+        });
+        EXPECT_TRUE(changed) << c.name;
+        EXPECT_FALSE(check.mayStart) << c.name;
+        EXPECT_FALSE(check.image) << c.name;
+    }
+
+    // A file that says it is empty and then reads as more: what was checked would not be
+    // what runs.
+    EXPECT_FALSE(InstallerMayStart(u"/proc/self/status", Wide(keys.Sign(""))));
+}
+
+TEST_F(InstallerSignature, TheCheckedBytesAreHeldWhereNothingCanChangeThem) {
+    ScopedInstallerKey key(keys.publicText);
+    InstallerCheck check = CheckInstaller(Wide(installer), Wide(keys.Sign(bytes)));
+    ASSERT_TRUE(check.mayStart);
+    ASSERT_TRUE(check.image);
+    // Another file takes the name, and the old one is rewritten through a link kept to it.
+    const std::string kept = dir.File("kept.exe");
+    ASSERT_EQ(::link(installer.c_str(), kept.c_str()), 0);
+    const std::string other = dir.File("other.exe");
+    WriteWholeFile(other, "another program");
+    ASSERT_EQ(::rename(other.c_str(), installer.c_str()), 0);
+    WriteWholeFile(kept, "rewritten");
+
+    EXPECT_EQ(check.image->Bytes(), bytes);
+    const int image = check.image->Descriptor();
+    EXPECT_EQ(::pwrite(image, "x", 1, 0), -1);
+    EXPECT_NE(::ftruncate(image, 0), 0);
+    const std::string reopened = "/proc/self/fd/" + std::to_string(image);
+    const int writer = ::open(reopened.c_str(), O_WRONLY);
+    if (writer >= 0) {
+        EXPECT_EQ(::write(writer, "x", 1), -1);
+        ::close(writer);
+    }
+    EXPECT_EQ(check.image->Bytes(), bytes);
+    struct stat info {};
+    ASSERT_EQ(::fstat(image, &info), 0);
+    EXPECT_EQ(static_cast<size_t>(info.st_size), bytes.size());
+}
+
+TEST_F(InstallerSignature, ARefusedInstallerIsRemovedOnlyFromTheUpdateFolder) {
+    ScopedInstallerKey key(keys.publicText);
+    const std::string update = platform::WideToFsPath(env::GetUpdateFolder());
+    std::filesystem::create_directories(update + "/sub");
+    const std::string linkToUpdate = dir.File("to-update");
+    ASSERT_EQ(::symlink(update.c_str(), linkToUpdate.c_str()), 0);
+    const struct {
+        const char* name;
+        std::string file;  // where the refused installer is
+        std::string path;  // how the check is given it
+        bool removed;
+    } cases[] = {
+        {"in the Update folder", update + "/setup.exe", update + "/setup.exe", true},
+        {"reached through a link to the folder", update + "/setup.exe", linkToUpdate + "/setup.exe", true},
+        {"in another folder", dir.File("setup.exe"), dir.File("setup.exe"), false},
+        {"in a folder below it", update + "/sub/setup.exe", update + "/sub/setup.exe", false},
+        {"beside it by way of ..", dir.File("setup.exe"), update + "/../../../" +
+             std::filesystem::path(dir.Path()).filename().string() + "/setup.exe", false},
+    };
+    for (const auto& c : cases) {
+        WriteWholeFile(c.file, bytes);
+        EXPECT_FALSE(AcceptDownloadedInstaller(Wide(c.path), u"").mayStart) << c.name;
+        EXPECT_EQ(FileExists(c.file), !c.removed) << c.name;
+    }
+}
+
 TEST_F(InstallerSignature, WithoutAKeyEveryInstallerMayStart) {
     ScopedInstallerKey none("");
     for (const char16_t* signature : {u"", u"not a signature", u"\u4E2D"}) {
@@ -147,8 +342,10 @@ TEST_F(InstallerSignature, WithAKeyOnlyAVerifiedInstallerMayStartAndARefusedOneI
         EXPECT_FALSE(InstallerMayStart(Wide(installer), c.signature)) << c.name;
     }
     EXPECT_TRUE(FileExists(installer)) << "asking never removes";
-    EXPECT_FALSE(AcceptDownloadedInstaller(Wide(installer), u""));
-    EXPECT_FALSE(FileExists(installer));
+    const std::string download = UpdateFolderFile("setup.exe");
+    WriteWholeFile(download, bytes);
+    EXPECT_FALSE(AcceptDownloadedInstaller(Wide(download), u""));
+    EXPECT_FALSE(FileExists(download));
 }
 
 TEST_F(InstallerSignature, AKeySettingThatCannotBeReadRefusesEveryInstaller) {

@@ -1,10 +1,18 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "client/atomic_file.h"
 #include "client/download_target.h"
 #include "client/ini_file.h"
+#include "client/part_file.h"
+#include "env/process_launch.h"
 #include "platform/base/text.h"
 #include "tests/client/test_support.h"
 
@@ -98,6 +106,71 @@ TEST(AtomicFile, ReplacesWholeOrLeavesTheOldContent) {
     EXPECT_FALSE(ReplaceFileAtomically(dir.File("no/such"), "x"));
     EXPECT_FALSE(ReplaceFileAtomically("", "x"));
     EXPECT_EQ(testing::ListFolder(dir.Path()), std::vector<std::string>{"setup.exe"});
+}
+
+TEST(PartFiles, WhatAKilledUpdaterLeftIsRemovedAtTheNextStart) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    const auto now = std::chrono::system_clock::from_time_t(2'000'000'000);
+    auto setAge = [&](const std::string& name, std::chrono::seconds age) {
+        const timespec when{std::chrono::system_clock::to_time_t(now - age), 0};
+        const timespec times[2] = {when, when};
+        ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << name;
+    };
+    // Live downloads of this process, one of them silent for two hours.
+    PartFile live, stalled;
+    ASSERT_TRUE(live.Create(dir.File("setup.exe")));
+    ASSERT_TRUE(stalled.Create(dir.File("other.exe")));
+    std::vector<std::string> parts = testing::ListFolder(dir.Path());
+    std::sort(parts.begin(), parts.end());
+    ASSERT_EQ(parts.size(), 2u);
+    setAge(parts[0], 10s);
+    setAge(parts[1], 2h);
+    const std::string livePart = parts[0], stalledPart = parts[1];
+
+    const std::string part = kPartFilePrefix;
+    const std::string copy = env::kPromptCopyPrefix;
+    struct Entry {
+        enum Kind { kFile, kFolder, kLink };
+    };
+    const struct {
+        std::string name;
+        Entry::Kind kind;
+        std::chrono::seconds age;
+        bool removed;
+    } entries[] = {
+        {part + "999-0", Entry::kFile, 10s, true},  // nobody holds it
+        {part + "999-1", Entry::kFile, 3h, true},
+        {copy + "old", Entry::kFolder, 2h, true},
+        {copy + "fresh", Entry::kFolder, 10s, false},  // the prompt may still read it
+        {part + "link", Entry::kLink, 3h, false},
+        {part + "folder", Entry::kFolder, 3h, false},
+        {"setup.exe", Entry::kFile, 3h, false},
+        {".vexlo-partial", Entry::kFile, 3h, false},
+    };
+    for (const auto& e : entries) {
+        const std::string path = dir.File(e.name);
+        if (e.kind == Entry::kFile) testing::WriteWholeFile(path, "x");
+        if (e.kind == Entry::kFolder) {
+            std::filesystem::create_directory(path);
+            testing::WriteWholeFile(path + "/setup.exe", "x");
+        }
+        if (e.kind == Entry::kLink) {
+            ASSERT_EQ(::symlink("setup.exe", path.c_str()), 0);
+        }
+        setAge(e.name, e.age);
+    }
+
+    RemoveStalePartFiles(dir.Path(), now);
+    for (const auto& e : entries) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(dir.File(e.name).c_str(), &info) != 0, e.removed) << e.name;
+    }
+    EXPECT_TRUE(testing::FileExists(dir.File(livePart))) << "a download in progress keeps its part";
+    EXPECT_FALSE(testing::FileExists(dir.File(stalledPart)));
+
+    // A missing folder is nothing to clean.
+    RemoveStalePartFiles(dir.File("missing"), now);
 }
 
 TEST(DownloadTarget, FileNamesWindowsRefusesCannotBeCreated) {

@@ -10,6 +10,7 @@
 #include "client/pending_update.h"
 #include "env/install_config.h"
 #include "platform/base/debug_output.h"
+#include "platform/sys/file_path.h"
 #include "tests/client/installer_key_fixture.h"
 #include "tests/client/test_support.h"
 
@@ -28,8 +29,9 @@ protected:
         installer = dir.File("setup.exe");
         WriteWholeFile(installer, "installer");
         PendingUpdateHooks hooks;
-        hooks.launch = [this](platform::WStringView path) {
+        hooks.launch = [this](platform::WStringView path, const InstallerImage* image) {
             launched.emplace_back(path);
+            launchedImages.push_back(image ? std::string(image->Bytes()) : std::string("(by path)"));
             return launchSucceeds;
         };
         hooks.endProcess = [this](int code) { exitCodes.push_back(code); };
@@ -46,6 +48,8 @@ protected:
     std::string pendingFile;
     std::string installer;
     std::vector<platform::WString> launched;
+    // What each start would run: the checked bytes, or "(by path)" without a key.
+    std::vector<std::string> launchedImages;
     std::vector<int> exitCodes;
     bool launchSucceeds = true;
 };
@@ -198,7 +202,10 @@ TEST_F(PendingUpdate, WithAKeyOnlyAnInstallerMatchingItsRecordedSignatureStarts)
     client.SaveUpdateInfo(platform::Utf8ToWide(installer), u"9.0", good);
     EXPECT_EQ(client.RunPendingUpdate(), 0);
     EXPECT_EQ(launched, std::vector<platform::WString>{platform::Utf8ToWide(installer)});
+    EXPECT_EQ(launchedImages, std::vector<std::string>{"installer"});
 
+    // The updater's own download, in its Update folder, is removed when it is refused.
+    const std::string download = platform::WideToFsPath(env::GetUpdateFolder()) + "/setup.exe";
     const struct {
         const char* name;
         std::string content;
@@ -211,11 +218,11 @@ TEST_F(PendingUpdate, WithAKeyOnlyAnInstallerMatchingItsRecordedSignatureStarts)
     };
     for (const auto& c : refused) {
         launched.clear();
-        WriteWholeFile(installer, c.content);
-        client.SaveUpdateInfo(platform::Utf8ToWide(installer), u"9.0", c.signature);
+        WriteWholeFile(download, c.content);
+        client.SaveUpdateInfo(platform::Utf8ToWide(download), u"9.0", c.signature);
         EXPECT_EQ(client.RunPendingUpdate(), 1) << c.name;
         EXPECT_TRUE(launched.empty()) << c.name;
-        EXPECT_FALSE(FileExists(installer)) << c.name << ": the recorded download is removed";
+        EXPECT_FALSE(FileExists(download)) << c.name << ": the recorded download is removed";
         EXPECT_FALSE(FileExists(pendingFile)) << c.name;
     }
 
@@ -226,6 +233,41 @@ TEST_F(PendingUpdate, WithAKeyOnlyAnInstallerMatchingItsRecordedSignatureStarts)
     EXPECT_TRUE(FileExists(installer));
     EXPECT_EQ(client.RunPendingUpdate(platform::Utf8ToWide(installer), good), 0);
     EXPECT_EQ(launched, std::vector<platform::WString>{platform::Utf8ToWide(installer)});
+}
+
+TEST_F(PendingUpdate, ARecordNamingAFileOutsideTheUpdateFolderNeverRemovesIt) {
+    const testing::SigningKeyPair keys;
+    const testing::ScopedInstallerKey key(keys.publicText);
+    // Anyone who can write the Temp folder can name any file of the user's in the record.
+    const std::string precious = dir.File("thesis.odt");
+    WriteWholeFile(precious, "years of work");
+    for (const platform::WString& signature : {platform::WString(), platform::Utf8ToWide(keys.Sign("other"))}) {
+        client.SaveUpdateInfo(platform::Utf8ToWide(precious), u"9.0", signature);
+        EXPECT_EQ(client.RunPendingUpdate(), 1);
+        EXPECT_EQ(ReadWholeFile(precious), "years of work");
+    }
+    EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(PendingUpdate, WithAKeyTheBytesThatVerifiedAreWhatStartsWhateverTakesTheName) {
+    const testing::SigningKeyPair keys;
+    const testing::ScopedInstallerKey key(keys.publicText);
+    client.SaveUpdateInfo(platform::Utf8ToWide(installer), u"9.0", platform::Utf8ToWide(keys.Sign("installer")));
+    PendingUpdateHooks hooks;
+    std::string started;
+    hooks.launch = [&](platform::WStringView, const InstallerImage* image) {
+        // Another process of the user's renames its own file over the installer between
+        // the check and the start.
+        const std::string other = dir.File("other.exe");
+        WriteWholeFile(other, "not the installer");
+        EXPECT_EQ(::rename(other.c_str(), installer.c_str()), 0);
+        started = image ? std::string(image->Bytes()) : "(by path: " + ReadWholeFile(installer) + ")";
+        return true;
+    };
+    hooks.endProcess = [](int) {};
+    SetPendingUpdateHooks(hooks);
+    EXPECT_EQ(client.RunPendingUpdate(), 0);
+    EXPECT_EQ(started, "installer");
 }
 
 TEST(PendingUpdateProcess, TheInstallerRunsAndTheCallerExitsWithCodeZero) {

@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "env/install_config.h"
 #include "env/registry_key.h"
 #include "platform/sys/file_path.h"
 #include "platform/sys/unique_fd.h"
@@ -325,6 +328,87 @@ TEST(LaunchElevated, MakesTheDownloadedInstallerExecutableAndStartsIt) {
     ASSERT_EQ(::stat(installer.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0744u);
     EXPECT_THAT(Lines(record, "arg"), ElementsAre(installer, "/s"));
+}
+
+// A program's bytes held as the signature check holds them: in sealed anonymous memory.
+UniqueFd SealedImage(const std::string& bytes) {
+    UniqueFd image(::memfd_create("test-image", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    EXPECT_TRUE(image.Valid());
+    EXPECT_EQ(::write(image.Get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(::fcntl(image.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL), 0);
+    return image;
+}
+
+std::string FileBytes(const std::string& path) {
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return file.Valid() ? ReadToEnd(file.Get()) : std::string();
+}
+
+TEST(LaunchImageElevated, TheDirectStartRunsTheHeldBytesWhateverThePathNames) {
+    testing::TempFolder folder;
+    // By the start, another program has taken the installer's name.
+    const std::string installer = folder / "setup.exe";
+    std::ofstream(installer) << "#!/bin/sh\necho arg=impostor\n";
+    ::chmod(installer.c_str(), 0755);
+
+    FakeElevation fake;
+    fake.admin = true;
+    ElevationEnvironment environment = fake.Environment();
+    std::string record;
+    environment.runProcess = [&](const ProcessOptions& options, platform::WStringView line) {
+        const Finished run = RunCaptured(options, line);
+        record = run.record;
+        return run.started;
+    };
+    const struct {
+        const char* name;
+        std::string image;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"a program", FileBytes(VEXLO_ARGV_RECORDER), {installer, "/s"}},
+        // An interpreter reads a script through the descriptor the start leaves open.
+        {"a script", "#!/bin/sh\necho arg=held script \"$1\"\n", {"held script /s"}},
+    };
+    for (const auto& c : cases) {
+        const UniqueFd image = SealedImage(c.image);
+        record.clear();
+        ASSERT_TRUE(LaunchImageElevated(platform::FsPathToWide(installer), image.Get(), u"/s", environment)) << c.name;
+        EXPECT_EQ(Lines(record, "arg"), c.args) << c.name;
+    }
+    EXPECT_FALSE(LaunchImageElevated(platform::FsPathToWide(installer), -1, u"/s", environment));
+}
+
+TEST(LaunchImageElevated, ThePromptIsGivenAPrivateCopyOfTheHeldBytes) {
+    testing::TempFolder data;
+    testing::ScopedEnv xdg("XDG_DATA_HOME", data.Path().c_str());
+    testing::TempFolder folder;
+    const std::string installer = folder / "setup 2.exe";
+    std::ofstream(installer) << "impostor";
+    const UniqueFd image = SealedImage("the checked installer");
+
+    FakeElevation fake;
+    ASSERT_TRUE(LaunchImageElevated(platform::FsPathToWide(installer), image.Get(), u"/s", fake.Environment()));
+    ASSERT_EQ(fake.prompted.size(), 1u);
+    ASSERT_EQ(fake.prompted[0].size(), 3u);
+    EXPECT_EQ(fake.prompted[0][2], u"/s");
+    const std::filesystem::path copy = platform::WideToFsPath(fake.prompted[0][1]);
+    EXPECT_EQ(copy.filename(), "setup 2.exe");
+    const std::filesystem::path copyFolder = copy.parent_path();
+    EXPECT_EQ(copyFolder.parent_path(), platform::WideToFsPath(GetUpdateFolder()));
+    EXPECT_EQ(copyFolder.filename().string().rfind(kPromptCopyPrefix, 0), 0u) << copyFolder;
+    EXPECT_EQ(FileBytes(copy), "the checked installer");
+    struct stat info {};
+    ASSERT_EQ(::lstat(copyFolder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    ASSERT_EQ(::lstat(copy.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0500u);
+    EXPECT_EQ(FileBytes(installer), "impostor") << "the path is never opened";
+
+    // Each start gets a folder of its own.
+    ASSERT_TRUE(LaunchImageElevated(platform::FsPathToWide(installer), image.Get(), u"", fake.Environment()));
+    ASSERT_EQ(fake.prompted.size(), 2u);
+    EXPECT_NE(fake.prompted[1][1], fake.prompted[0][1]);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "client/mapped_file.h"
+#include "client/installer_image.h"
 
 namespace vexlo::signing {
 namespace {
@@ -135,8 +135,8 @@ std::optional<std::string> SignFile(const std::string& privateKeyPath, const std
     if (!pem) return std::nullopt;
     Key key = ReadPem(*pem);
     if (!key) return std::nullopt;
-    client::MappedFile file;
-    if (!file.Open(filePath)) return std::nullopt;
+    client::InstallerImage file;
+    if (!file.Load(filePath)) return std::nullopt;
     return Sign(key.get(), file.Bytes());
 }
 

@@ -12,7 +12,8 @@ namespace vexlo::signing {
 std::optional<std::string> GenerateKeyFile(const std::string& privateKeyPath);
 // The base64 public key of a private key file (PEM, as written above or by openssl genpkey).
 std::optional<std::string> PublicKeyText(const std::string& privateKeyPath);
-// The base64 Ed25519 signature of the file's bytes (read through a mapping, not copied).
+// The base64 Ed25519 signature of the file's bytes, as one copy of them read whole (a file
+// that changes length while it is read gives nothing).
 std::optional<std::string> SignFile(const std::string& privateKeyPath, const std::string& filePath);
 
 // The same in memory, for tests: a fresh private key as PEM text, its public key, and a
