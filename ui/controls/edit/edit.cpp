@@ -207,7 +207,9 @@ void duEdit::ScrollCaretIntoView() {
     const size_t end = model_.selectionEnd();
     const auto xOf = [this](size_t i) { return int64_t{textArea_.left} + advances_[i] - advances_[offset_]; };
     const size_t before = offset_;
-    if (xOf(end) < textArea_.left) {
+    if (advances_.back() <= textArea_.width()) {
+        offset_ = 0;  // a text that fits shows from its start, whatever scrolled it before
+    } else if (xOf(end) < textArea_.left) {
         while (offset_ > 0 && xOf(end) < textArea_.left + third) --offset_;
     } else if (xOf(end) > textArea_.right) {
         while (offset_ < model_.length() && xOf(end) > textArea_.right - third && xOf(model_.length()) > textArea_.right)

@@ -3,6 +3,8 @@
 // the change notification and painting.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -374,6 +376,32 @@ TEST(Edit, CaretScrollsIntoViewByThirds) {
     EXPECT_EQ(d->horizontalOffset(), 0u);
     // The caret of the window follows the selection end.
     EXPECT_EQ(win::GetCaretInfo().rect.left, kLeft + d->PosFromChar(0).x);
+}
+
+TEST(Edit, AShortTextIsNeverLeftScrolledOutOfView) {
+    // A text that fits the field shows from its first character, however it became short:
+    // typed over, undone, or deleted down.
+    struct Case {
+        const char* name;
+        std::function<void(EditWindow&)> shorten;
+    } cases[] = {
+        {"typed over", [](EditWindow& e) { e.edit()->SetSelection(0, 200); e.h().TypeText(u"ab"); }},
+        {"undone", [](EditWindow& e) { e.Ctrl('Z'); }},
+        {"deleted down", [](EditWindow& e) { for (int i = 0; i < 196; ++i) e.h().Key(win::VK_BACK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditWindow e;
+        ASSERT_TRUE(e.ok());
+        e.Focus();
+        e.h().TypeText(std::u16string(200, u'x'));
+        ASSERT_GT(e.edit()->horizontalOffset(), 0u);
+        c.shorten(e);
+        ASSERT_LT(e.text().size(), 10u);
+        EXPECT_EQ(e.edit()->horizontalOffset(), 0u);
+        EXPECT_EQ(e.edit()->PosFromChar(0).x, e.edit()->textArea().left);
+        EXPECT_EQ(win::GetCaretInfo().rect.left, e.XOf(static_cast<int32_t>(e.edit()->model().selectionEnd())));
+    }
 }
 
 TEST(Edit, DragBackwardsKeepsTheStartAndTheCaretAtTheEnd) {
