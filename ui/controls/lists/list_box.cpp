@@ -386,9 +386,12 @@ void duListBox::DrawObject(gfx::DrawContext& dc) {
     if (duStyleGroup* style = controls::StyleGroupOf(*this)) style->Draw(dc, local, GetState(), GetText(), GetAlpha());
     int32_t first = 0, last = 0;
     VisibleRows(&first, &last);
+    // Rows end where a shown bar begins, as their hit testing does: a bar whose look leaves
+    // a pixel open would otherwise show a row's highlight beside or through it.
+    const int32_t right = std::min(local.right, HitTestWidth());
     for (int32_t i = first; i < last; ++i) {
         const int64_t top = int64_t{i} * itemHeight_ - offset_;
-        const gfx::Rect rowRect{0, ClampToInt(top), local.right, ClampToInt(top + itemHeight_)};
+        const gfx::Rect rowRect{0, ClampToInt(top), right, ClampToInt(top + itemHeight_)};
         DrawRow(dc, i, rowRect);
     }
 }

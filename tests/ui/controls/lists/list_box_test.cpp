@@ -256,6 +256,21 @@ TEST(ListBox, RowsAreDrawnInTheirStatesAndTheHotRowOnlyInItsOverLook) {
     EXPECT_NE(b.pixel(4, 4) & 0xFFFFFF, 0xC8C8C8u) << "the icon";
 }
 
+TEST(ListBox, RowsStopWhereTheShownBarBegins) {
+    // A bar whose look leaves any pixel open must not show a row's highlight through it.
+    SkinWindow w(StandardTheme(), List(100, 20), 200, 200);
+    auto* l = w.FindAs<duListBox>(u"l");
+    ASSERT_TRUE(w.ok() && l);
+    Fill(*l, 3);
+    l->SetCurSel(1);
+    EXPECT_EQ(w.Paint(l).pixel(95, 30) & 0xFFFFFF, 0x142878u) << "no bar: the row spans the list";
+    Fill(*l, 5);
+    const gfx::Bitmap b = w.Paint(l);  // the list alone, without its bar
+    EXPECT_EQ(b.pixel(89, 30) & 0xFFFFFF, 0x142878u);
+    EXPECT_EQ(b.pixel(90, 30), 0u) << "under the bar";
+    EXPECT_EQ(b.pixel(99, 30), 0u) << "under the bar";
+}
+
 // ---- The extended list box and its panel nodes --------------------------------------
 
 std::u16string Row(const std::u16string& name, int height = 20) {
