@@ -174,6 +174,11 @@ void duComboBox::OnMouseLDown(int32_t x, int32_t y) {
         duEdit::OnMouseLDown(x, y);
         return;
     }
+    // The focus comes to the combo before its drop-down opens: after the pop-up's loop the
+    // mouse is no longer over the combo, so the window's own move of the focus to the
+    // control under the mouse would leave it (and its caret) in another field.
+    controls::TakeFocus(this);
+    if (!controls::IsAlive(this)) return;
     DropDown();
 }
 

@@ -58,6 +58,10 @@ void ShowDragTracker(duPlugin* plugin, const gfx::Rect& tracker) {
     if (WindowRecord* record = RecordOf(plugin)) PresentWithTracker(record, tracker);
 }
 
+void TakeFocus(duPlugin* plugin) {
+    if (WindowRecord* record = RecordOf(plugin)) SetFocusPlugin(record, plugin);
+}
+
 void InvalidateHostWindow(duPlugin* plugin) { InvalidateWholeWindow(RecordOf(plugin)); }
 
 uint32_t TakeTimerId() { return ui::TakeTimerId(); }

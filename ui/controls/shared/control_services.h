@@ -31,6 +31,8 @@ void Redraw(duPlugin* plugin, bool callHook);
 // Shows the window's picture with a drag tracker over `tracker` (window coordinates; an
 // empty rectangle shows it clean).
 void ShowDragTracker(duPlugin* plugin, const gfx::Rect& tracker);
+// Moves the window's keyboard focus to the control (with the focus notifications).
+void TakeFocus(duPlugin* plugin);
 // The whole host window shows its controls' state again: a layered one is painted at once.
 void InvalidateHostWindow(duPlugin* plugin);
 // The next identifier of the library-wide timer counter.

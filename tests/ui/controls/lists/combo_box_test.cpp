@@ -246,7 +246,8 @@ TEST_F(DropDownTest, OpensBelowTheComboAndTheRowFollowsTheMouseUntilAClickChoose
     EXPECT_EQ(combo->GetCurSel(), 2);
     EXPECT_EQ(std::u16string(combo->GetText()), u"gamma");
     EXPECT_FALSE(combo->droppedDown());
-    EXPECT_EQ(combo->GetState(), static_cast<uint32_t>(kStateNormal));
+    // Normal again, in its focused look: the click gave it the keyboard focus.
+    EXPECT_EQ(combo->GetState(), static_cast<uint32_t>(kStateFocus));
     EXPECT_FALSE(win::IsWindow(win::FindWindow(kComboDropDownClass, u"")));
     EXPECT_TRUE(backend().PopupGrab().empty());
 }
@@ -343,6 +344,37 @@ TEST_F(DropDownTest, AnEditableComboTypesInItsTextAreaAndOpensOnlyOutsideIt) {
     w->harness().Click(w->host(), 120, 20);  // right of the text area: the drop-down
     EXPECT_EQ(Chosen(), (std::vector<Notification>{{u"c", 16, 1, 0}}));
     EXPECT_EQ(std::u16string(combo->GetText()), u"beta");
+}
+
+TEST_F(DropDownTest, APickWithTheMouseLeavesTheFocusAndTheCaretInThatCombo) {
+    // The field that had the focus before must give it up: the user worked in the combo.
+    for (const char16_t* attributes : {u"rightborder=\"24\"", u"readonly=\"true\""}) {
+        SCOPED_TRACE(platform::WideToUtf8(attributes));
+        w.reset();
+        w = std::make_unique<SkinWindow>(
+            StandardTheme(),
+            u"<edit name=\"e\" style=\"box\" font=\"f\" left=\"10\" top=\"60\" width=\"120\" height=\"20\"/>" +
+                ComboSkin(100, attributes),
+            200, 100);
+        combo = w->FindAs<duComboBox>(u"c");
+        ASSERT_TRUE(w->ok() && combo);
+        for (const char16_t* t : {u"alpha", u"beta", u"gamma"}) combo->AddString(t, u"ico");
+        duPlugin* field = w->Find(u"e");
+        w->harness().Click(w->host(), 30, 70);
+        ASSERT_TRUE(field->IsFocus());
+        w->harness().Advance(1000);
+        ClickAt(20, Row(1));
+        w->harness().MoveTo(w->host(), 120, 20);
+        w->harness().Click(w->host(), 120, 20);
+        EXPECT_EQ(std::u16string(combo->GetText()), u"beta");
+        EXPECT_FALSE(field->IsFocus());
+        EXPECT_TRUE(combo->IsFocus());
+        if (!combo->GetReadOnly()) {
+            const gfx::Rect caret = win::GetCaretInfo().rect;
+            EXPECT_GE(caret.top, 10);
+            EXPECT_LE(caret.bottom, 34) << "the caret is in the combo, not in the field below";
+        }
+    }
 }
 
 }  // namespace
