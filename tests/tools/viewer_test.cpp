@@ -439,6 +439,20 @@ TEST_F(ViewerTest, GalleryMenusWindowFillsItsBarAndOpensItsMenu) {
         auto result = gfx::CompareWithGolden(last, std::string("tools/golden/") + name + "_open.png", 2);
         EXPECT_TRUE(result.matched) << result.message;
     }
+
+    // A command chosen from the bar's File menu reaches the window and is printed.
+    out_.clear();
+    const gfx::Point file = harness_.ToScreen(menus, 272 + 10, 198 + 15);
+    win::InputEvent enter;
+    enter.type = win::InputEvent::Type::KeyDown;
+    enter.virtualKey = win::VK_RETURN;
+    down.virtualKey = win::VK_DOWN;
+    harness_.backend().ScheduleInput({harness_.backend().NowMs() + 100, down, false, std::nullopt});
+    harness_.backend().ScheduleInput({harness_.backend().NowMs() + 200, enter, false, std::nullopt});
+    harness_.MoveTo(file.x, file.y);
+    harness_.Click(file.x, file.y);  // the File entry: returns once its menu has closed
+    harness_.Pump();
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "command menus_window 101"), out_.end()) << "New archive";
 }
 
 // The gallery's script fills the list box (a disabled row, the second row chosen, the bar

@@ -321,6 +321,11 @@ void SkinViewer::OpenMenuFor(const SkinHostWindow& host, const std::u16string& c
     output_.out("menu " + Utf8(window) + " " + (chosen.empty() ? "-" : Utf8(chosen)));
 }
 
+void SkinViewer::OnMenuCommand(const SkinHostWindow& host, uint32_t command) {
+    if (probing_) return;
+    output_.out("command " + Utf8(host.skinWindow()) + " " + std::to_string(command));
+}
+
 void SkinViewer::OnCloseCommand() {
     if (!finished_) win::PostQuitMessage(0);
 }

@@ -82,6 +82,7 @@ private:
     // A click on a control named "open_<window>" opens the menu of the pop-up window
     // <window> below the control, and prints what was chosen.
     void OpenMenuFor(const SkinHostWindow& host, const std::u16string& control);
+    void OnMenuCommand(const SkinHostWindow& host, uint32_t command) override;
     void OnCloseCommand() override;
     void OnHostGone(SkinHostWindow* host) override;
 

@@ -22,6 +22,10 @@ intptr_t SkinHostWindow::OnMessage(uint32_t message, uintptr_t wParam, intptr_t 
             events_.OnNotify(*this, control, code, first, second);
             return 0;  // never a veto: tabs select as they would under a host that agrees
         }
+        case win::WM_COMMAND:
+            // Only menus send commands with no control and no notification code.
+            if (lParam == 0 && (wParam >> 16) == 0) events_.OnMenuCommand(*this, static_cast<uint32_t>(wParam & 0xFFFF));
+            break;
         case win::WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == win::SC_CLOSE) {
                 events_.OnCloseCommand();

@@ -20,6 +20,8 @@ public:
     // gone or unnamed) and the notification record.
     virtual void OnNotify(const SkinHostWindow& host, const std::u16string& control, int32_t code, int32_t first,
                           int32_t second) = 0;
+    // A menu command (WM_COMMAND from a menu: a menu bar's system menus) reached the host.
+    virtual void OnMenuCommand(const SkinHostWindow& host, uint32_t command) = 0;
     // The window manager's close on a window (the system close command): the viewer ends.
     virtual void OnCloseCommand() = 0;
     // Inside the host's last message; the object may be deleted from here.
