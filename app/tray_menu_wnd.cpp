@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/popup_placement.h"
 #include "platform/win/styles.h"
@@ -48,6 +49,13 @@ intptr_t TrayMenuWnd::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lPa
         case win::WM_KILLFOCUS:
             if (win::IsWindowVisible(m_hWnd)) Close(1);
             return 0;
+        case win::WM_KEYDOWN:
+            // Escape closes the menu as a click elsewhere does; the updater goes on.
+            if (wParam == win::VK_ESCAPE && win::IsWindowVisible(m_hWnd)) {
+                Close(1);
+                return 0;
+            }
+            break;
         case win::WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == win::SC_CLOSE) {
                 EndUpdater();

@@ -67,6 +67,9 @@ inline constexpr uintptr_t UNICODE_NOCHAR = 0xFFFF;
 inline constexpr uint32_t WM_KEYLAST = 0x0109;
 inline constexpr uint32_t WM_INITDIALOG = 0x0110;
 inline constexpr uint32_t WM_COMMAND = 0x0111;
+// To a tracked menu's owner: Left at its root or Right where no child menu opens (wParam
+// the key); a menu bar moves to its previous or next entry.
+inline constexpr uint32_t WM_NEXTMENU = 0x0213;
 inline constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr uint32_t WM_TIMER = 0x0113;
 inline constexpr uint32_t WM_ENTERIDLE = 0x0121;

@@ -380,14 +380,20 @@ bool SystemMenuChain::HandleKey(uint32_t key) {
         }
         case VK_RIGHT:
         case VK_RETURN: {
-            if (l.hot < 0 || !Usable(d->items[static_cast<size_t>(l.hot)])) return key == VK_RETURN;
-            if (GetSubMenu(l.menu, l.hot)) {
+            const bool usable = l.hot >= 0 && Usable(d->items[static_cast<size_t>(l.hot)]);
+            if (usable && GetSubMenu(l.menu, l.hot)) {
                 OpenSubmenu(depth);
                 if (levels_.size() > depth + 1) HandleKey(VK_DOWN);
                 return true;
             }
-            if (key == VK_RETURN) Choose(depth, l.hot);
-            return key == VK_RETURN;
+            if (key == VK_RETURN) {
+                if (usable) Choose(depth, l.hot);
+                return true;
+            }
+            // Right where no child menu opens: the owner may move to its next menu (a
+            // menu bar's next entry).
+            SendMessage(owner_, WM_NEXTMENU, VK_RIGHT, 0);
+            return true;
         }
         case VK_LEFT:
         case VK_ESCAPE:
@@ -396,7 +402,8 @@ bool SystemMenuChain::HandleKey(uint32_t key) {
                 return true;
             }
             if (key == VK_ESCAPE) Close();
-            return key == VK_ESCAPE;
+            else SendMessage(owner_, WM_NEXTMENU, VK_LEFT, 0);  // Left at the root: the previous menu
+            return true;
         default: return false;
     }
 }

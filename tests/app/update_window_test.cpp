@@ -21,6 +21,7 @@
 #include "app/update_record.h"
 #include "platform/gfx/golden.h"
 #include "platform/headless/harness.h"
+#include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
 #include "platform/win/tray.h"
@@ -348,6 +349,20 @@ TEST_F(UpdateWindow, TrayClicksShowTheWindowOrOpenTheMenuWhoseExitEndsTheUpdater
     EXPECT_FALSE(win::IsWindow(updateWindow));
     EXPECT_TRUE(win::GetTrayIcons().empty());
     EXPECT_TRUE(harness_.quitPending());
+}
+
+TEST_F(UpdateWindow, EscapeClosesTheTrayMenuAndTheUpdaterGoesOn) {
+    Open(service::ReplyPlan::Generated(20000));
+    RunUntilPanel(u"install_layout");
+    ASSERT_TRUE(harness_.ClickTrayIcon(window(), kAppIconId, win::MouseButton::Right));
+    const win::Window menu = win::FindWindow(u"TrayMenuWnd", u"");
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(win::GetActiveWindow(), menu) << "the menu takes the keys";
+    harness_.Key(win::VK_ESCAPE);
+    harness_.Pump();
+    EXPECT_FALSE(win::IsWindow(menu));
+    EXPECT_FALSE(harness_.quitPending());
+    EXPECT_EQ(win::GetTrayIcons().size(), 1u);
 }
 
 TEST_F(UpdateWindow, ExitDuringADownloadEndsTheUpdater) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
 #include "ui/controls/shared/control_services.h"
@@ -139,6 +140,7 @@ void duMenuBar::OnMouseLDown(int32_t, int32_t) {
     const PluginRef self(this);
     entries_[static_cast<size_t>(hot_)].state = kStatePress;
     controls::Redraw(this, true);
+    win::GetCursorPos(&trackedCursor_);
     do {
         if (!self.alive() || hot_ < 0) break;
         tracking_ = true;
@@ -159,12 +161,23 @@ void duMenuBar::OnMouseLDown(int32_t, int32_t) {
 }
 
 intptr_t duMenuBar::OnWndProc(win::Window window, uint32_t message, uintptr_t wParam, intptr_t) {
-    if (!tracking_ || message != win::WM_ENTERIDLE || wParam != win::MSGF_MENU) return 0;
-    gfx::Point cursor;
-    win::GetCursorPos(&cursor);
-    gfx::Rect frame;
-    win::GetWindowRect(window, &frame);
-    const int32_t at = EntryAt(cursor.x - frame.left, cursor.y - frame.top);
+    if (!tracking_ || entries_.empty()) return 0;
+    int32_t at = -1;
+    if (message == win::WM_NEXTMENU && (wParam == win::VK_LEFT || wParam == win::VK_RIGHT)) {
+        // Left and Right in an open menu walk along the bar, round its ends.
+        const int32_t count = static_cast<int32_t>(entries_.size());
+        at = ((hot_ < 0 ? 0 : hot_) + (wParam == win::VK_LEFT ? count - 1 : 1)) % count;
+    } else if (message == win::WM_ENTERIDLE && wParam == win::MSGF_MENU) {
+        gfx::Point cursor;
+        win::GetCursorPos(&cursor);
+        // Only a mouse that moves takes the menu along the bar: after Left or Right it still
+        // rests on the entry the keys left.
+        if (cursor == trackedCursor_) return 0;
+        trackedCursor_ = cursor;
+        gfx::Rect frame;
+        win::GetWindowRect(window, &frame);
+        at = EntryAt(cursor.x - frame.left, cursor.y - frame.top);
+    }
     if (at < 0 || at == hot_) return 0;
     restart_ = true;
     win::EndMenu();

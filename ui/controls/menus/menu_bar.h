@@ -75,6 +75,8 @@ private:
     std::vector<Entry> entries_;
     int32_t hot_ = -1;
     bool tracking_ = false;
+    // Where the cursor was when the open menu last looked: it follows moves, not rests.
+    gfx::Point trackedCursor_;
     bool restart_ = false;
 };
 

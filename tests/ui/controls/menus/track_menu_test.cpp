@@ -214,6 +214,36 @@ TEST(MenuBar, MovingAlongTheBarSwitchesTheOpenSubMenuAndACommandReachesTheWindow
     EXPECT_TRUE(NoMenuPopupLeft());
 }
 
+TEST(MenuBar, LeftAndRightInAnOpenMenuWalkAlongTheBar) {
+    struct Case {
+        std::vector<uint32_t> keys;  // after File's menu opened by a click
+        uintptr_t command;
+    } cases[] = {
+        {{win::VK_RIGHT, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN}, 21},  // Edit: Paste
+        {{win::VK_LEFT, win::VK_DOWN, win::VK_RETURN}, 30},                 // round the start to Help: About
+        {{win::VK_DOWN, win::VK_RIGHT, win::VK_RIGHT, win::VK_LEFT, win::VK_DOWN, win::VK_RETURN}, 20},
+    };
+    for (const Case& c : cases) {
+        MenuFixture f(kBarWindow);
+        BarHost host(f);
+        host.bar->SetMenu(SampleBarMenu());
+        const gfx::Point file = host.EntryCentre(0);
+        f.harness().MoveTo(file.x, file.y);
+        int64_t at = 100;
+        for (uint32_t key : c.keys) KeyAt(f, at += 50, key);
+        f.harness().Press(file.x, file.y);
+        f.harness().Release(file.x, file.y);
+        f.harness().Pump();
+        std::vector<uintptr_t> commands;
+        for (const win::MessageEvent& e : f.harness().log().Events())
+            if (e.window == host.window && e.message == win::WM_COMMAND && e.kind == win::MessageEventKind::Dispatched)
+                commands.push_back(e.wParam);
+        EXPECT_EQ(commands, (std::vector<uintptr_t>{c.command})) << "after " << c.keys.size() << " keys";
+        EXPECT_FALSE(host.bar->tracking());
+        EXPECT_TRUE(NoMenuPopupLeft());
+    }
+}
+
 TEST(MenuBar, AnEntryWithoutASubMenuEndsAtOnce) {
     MenuFixture f(kBarWindow);
     BarHost host(f);
