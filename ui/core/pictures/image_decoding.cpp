@@ -6,10 +6,10 @@
 
 namespace vexlo::ui {
 
-bool DecodePicture(std::span<const uint8_t> bytes, DecodedPicture& out) {
+bool DecodePicture(std::span<const uint8_t> bytes, DecodedPicture& out, const image::DecodeLimits& limits) {
     out = {};
     image::DecodedImage decoded;
-    if (!image::DecodeImage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), decoded) ||
+    if (!image::DecodeImage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), decoded, limits) ||
         decoded.frames.empty()) {
         return false;
     }

@@ -27,12 +27,14 @@ void duImage::ReleasePicture() {
 void duImage::SetFrames(std::vector<gfx::Bitmap> frames, std::vector<int32_t> delaysMs) {
     ReleasePicture();
     if (frames.empty()) return;
-    picture_ = frames.front();
-    if (frames.size() > 1) {
-        delaysMs.resize(frames.size(), 0);  // a short or missing delay list gives 0 for the rest
-        frames_ = std::move(frames);
-        delays_ = std::move(delaysMs);
+    if (frames.size() == 1) {
+        picture_ = std::move(frames.front());
+        return;
     }
+    picture_ = frames.front();
+    delaysMs.resize(frames.size(), 0);  // a short or missing delay list gives 0 for the rest
+    frames_ = std::move(frames);
+    delays_ = std::move(delaysMs);
 }
 
 int duImage::CreateFromXml(const XmlElement& element) {
@@ -41,7 +43,7 @@ int duImage::CreateFromXml(const XmlElement& element) {
     SkinFileSource* source = manager ? manager->GetOwner() : nullptr;
     if (!source) return 1;
     auto bytes = source->ReadPackageFile(value_.view());
-    bool loaded = bytes && LoadFromMemory(bytes->data(), bytes->size());
+    bool loaded = bytes && Decode(bytes->data(), bytes->size(), manager->PictureLimits());
     if (loaded) {
         uint64_t decoded = 0;
         for (int32_t i = 0; i < GetFrameCount(); ++i) {
@@ -74,10 +76,14 @@ int duImage::LoadFromFile(const std::string& utf8Path) {
 }
 
 int duImage::LoadFromMemory(const uint8_t* bytes, size_t size) {
+    return Decode(bytes, size, image::kDefaultDecodeLimits);
+}
+
+int duImage::Decode(const uint8_t* bytes, size_t size, const image::DecodeLimits& limits) {
     ReleasePicture();
     if (!bytes || size == 0) return 0;
     DecodedPicture decoded;
-    if (!DecodePicture(std::span<const uint8_t>(bytes, size), decoded)) return 0;
+    if (!DecodePicture(std::span<const uint8_t>(bytes, size), decoded, limits)) return 0;
     SetFrames(std::move(decoded.frames), std::move(decoded.delaysMs));
     return picture_.empty() ? 0 : 1;
 }

@@ -131,6 +131,13 @@ bool duResManager::ChargePictureBytes(uint64_t bytes) {
     return true;
 }
 
+image::DecodeLimits duResManager::PictureLimits() const {
+    image::DecodeLimits limits = image::kDefaultDecodeLimits;
+    const uint64_t left = pictureBytes_ < pictureBudget_ ? pictureBudget_ - pictureBytes_ : 0;
+    if (left < static_cast<uint64_t>(limits.maxTotalBytes)) limits.maxTotalBytes = static_cast<int64_t>(left);
+    return limits;
+}
+
 void duResManager::LoadSection(const XmlElement& section, int kind) {
     for (XmlElement e = section.FirstChild(); e; e = e.NextSibling()) {
         NameField name;

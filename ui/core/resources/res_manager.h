@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "platform/image/decode_limits.h"
 #include "ui/core/resources/resource.h"
 #include "ui/core/resources/style_base.h"
 
@@ -48,6 +49,9 @@ public:
     // nothing charged) when the bytes do not fit.
     static constexpr uint64_t kPictureBudget = uint64_t{512} << 20;
     bool ChargePictureBytes(uint64_t bytes);
+    // The decoders' limits with what is left of the budget as their byte cap: a picture
+    // that cannot fit is refused from its header, before a pixel of it is decoded.
+    image::DecodeLimits PictureLimits() const;
     void SetPictureBudget(uint64_t bytes) { pictureBudget_ = bytes; }
 
     SkinFileSource* GetOwner() const { return owner_; }
