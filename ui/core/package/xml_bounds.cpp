@@ -230,6 +230,7 @@ private:
         const std::string_view name = ReadName();
         if (name.empty()) return Fail(start);
         attributes_.clear();
+        XmlPlaces::DroppedAttributes dropped;
         bool selfClosing = false;
         for (;;) {
             SkipSpace();
@@ -249,10 +250,14 @@ private:
             if (!ReadAttribute(a)) return Fail(a.at);
             if (attributes_.size() < static_cast<size_t>(bounds_.maxAttributes)) {
                 attributes_.push_back(a);
-            } else if (Emitting()) {
-                ++out_.droppedAttributes;
-                if (places_) places_->droppedAttributes.push_back(a.at);
+            } else {
+                if (dropped.count++ == 0) dropped.at = a.at;
             }
+        }
+        // Attributes of an element inside a dropped subtree go with it.
+        if (dropped.count > 0 && Emitting() && open_.size() < static_cast<size_t>(bounds_.maxDepth)) {
+            out_.droppedAttributes += dropped.count;
+            if (places_) places_->droppedAttributes.push_back(dropped);
         }
         if (!Emitting()) {
             if (!selfClosing) ++skipping_;

@@ -41,9 +41,13 @@ struct BoundedXml {
 // Where things are in the text BoundXml was given (byte offsets), for a caller that
 // reports places to a skin's author.
 struct XmlPlaces {
-    std::vector<size_t> elements;           // each written start tag's "<", in document order
-    std::vector<size_t> droppedElements;    // the "<" of each dropped subtree
-    std::vector<size_t> droppedAttributes;  // the name of each dropped attribute
+    struct DroppedAttributes {
+        size_t at = 0;     // the name of the element's first dropped attribute
+        size_t count = 0;  // how many of its attributes were dropped
+    };
+    std::vector<size_t> elements;                       // each written start tag's "<", in document order
+    std::vector<size_t> droppedElements;                // the "<" of each dropped subtree
+    std::vector<DroppedAttributes> droppedAttributes;  // one entry per element that lost some
 };
 
 // `utf8` is XML as SkinXmlToUtf8 gives it. Linear in its length. Where the two could read
