@@ -1,9 +1,11 @@
 #include "platform/image/png_codec.h"
 
+#include "platform/image/image_decoder.h"
 #include "platform/image/pixel_convert.h"
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -27,6 +29,16 @@ struct PngImage {
 
 bool IsPngSignature(std::string_view bytes) {
     return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
+}
+
+bool ReadPngSize(std::string_view bytes, int& width, int& height) {
+    if (!IsPngSignature(bytes)) return false;
+    PngImage png;
+    if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) return false;
+    if (png.image.width > INT32_MAX || png.image.height > INT32_MAX) return false;
+    width = static_cast<int>(png.image.width);
+    height = static_cast<int>(png.image.height);
+    return true;
 }
 
 bool DecodePng(std::string_view bytes, gfx::Bitmap& out, const DecodeLimits& limits) {

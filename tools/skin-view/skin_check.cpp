@@ -18,6 +18,8 @@
 #include "ui/core/package/skin_archive.h"
 #include "ui/core/package/skin_text.h"
 #include "ui/core/package/xml_bounds.h"
+#include "ui/core/pictures/image_decoding.h"
+#include "ui/core/resources/res_manager.h"
 #include "ui/core/windows/plugin_factory.h"
 
 namespace vexlo::skinview {
@@ -328,17 +330,35 @@ void Checker::CheckCursors(const TiXmlElement* section) {
 
 void Checker::CheckImages(const TiXmlElement* section) {
     CheckResources(section, "image", images_);
+    // The loader's picture budget, spent in the same order: a picture that does not fit is
+    // refused from its header, here as there, so a package naming a huge picture many
+    // times costs this pass no more than the loader.
+    uint64_t spent = 0;
     for (const TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string name = Attr(e, "name").value_or("");
         const std::string file = Attr(e, "value").value_or("");
         std::optional<std::vector<uint8_t>> bytes = ResourceFile(e, "image");
         if (!bytes) continue;
-        image::DecodedImage decoded;
-        std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (!image::DecodeImage(view, decoded)) {
-            Add(e, "image " + Quoted(name) + ": file " + Quoted(file) +
-                       " cannot be decoded (not PNG, GIF, JPEG or BMP, damaged, or over the size limits)");
+        image::DecodeLimits limits = image::kDefaultDecodeLimits;
+        const uint64_t left = ui::duResManager::kPictureBudget - spent;
+        if (left < static_cast<uint64_t>(limits.maxTotalBytes)) limits.maxTotalBytes = static_cast<int64_t>(left);
+        ui::DecodedPicture decoded;
+        const bool readable = ui::DecodePicture(*bytes, decoded, limits);
+        if (readable && ui::PictureBytes(decoded) <= left) {
+            spent += ui::PictureBytes(decoded);
+            continue;
         }
+        int width = 0, height = 0;
+        const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (image::ReadImageSize(view, width, height) &&
+            (readable || (image::kDefaultDecodeLimits.AllowsFrame(width, height) && !limits.AllowsFrame(width, height)))) {
+            Add(e, "image " + Quoted(name) + ": file " + Quoted(file) + " (" + std::to_string(width) + " x " +
+                       std::to_string(height) + ") does not fit in what is left of the skin's picture budget of " +
+                       std::to_string(ui::duResManager::kPictureBudget >> 20) + " MiB; the library loads no picture");
+            continue;
+        }
+        Add(e, "image " + Quoted(name) + ": file " + Quoted(file) +
+                   " cannot be decoded (not PNG, GIF, JPEG or BMP, damaged, or over the size limits)");
     }
 }
 

@@ -15,6 +15,10 @@ struct DecodedPicture {
     std::vector<int32_t> delaysMs;     // one per frame of an animated picture, else empty
 };
 
+// The decoded bytes the library keeps for a picture: every frame, and for an animated
+// picture the current one besides. What a skin's picture budget is charged.
+uint64_t PictureBytes(const DecodedPicture& picture);
+
 // The decoders read a picture's size from its header and refuse one over `limits` before
 // decoding any pixel, so a caller with little room left passes that room as the limit.
 bool DecodePicture(std::span<const uint8_t> bytes, DecodedPicture& out,

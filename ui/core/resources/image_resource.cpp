@@ -43,20 +43,14 @@ int duImage::CreateFromXml(const XmlElement& element) {
     SkinFileSource* source = manager ? manager->GetOwner() : nullptr;
     if (!source) return 1;
     auto bytes = source->ReadPackageFile(value_.view());
-    bool loaded = bytes && Decode(bytes->data(), bytes->size(), manager->PictureLimits());
-    if (loaded) {
-        uint64_t decoded = 0;
-        for (int32_t i = 0; i < GetFrameCount(); ++i) {
-            const gfx::Bitmap* f = GetFrameBitmap(i);
-            decoded += uint64_t(f->width()) * uint64_t(f->height()) * 4;
-        }
-        if (!frames_.empty()) decoded += uint64_t(picture_.width()) * uint64_t(picture_.height()) * 4;
-        if (!manager->ChargePictureBytes(decoded)) {
-            ReleasePicture();
-            loaded = false;
-        }
+    ReleasePicture();
+    DecodedPicture decoded;
+    if (bytes && DecodePicture(*bytes, decoded, manager->PictureLimits()) &&
+        manager->ChargePictureBytes(PictureBytes(decoded))) {
+        SetFrames(std::move(decoded.frames), std::move(decoded.delaysMs));
+    } else {
+        DebugPrint(u"failed to loading image[%s]\n", value_.view());
     }
-    if (!loaded) DebugPrint(u"failed to loading image[%s]\n", value_.view());
     return 1;
 }
 
@@ -76,14 +70,10 @@ int duImage::LoadFromFile(const std::string& utf8Path) {
 }
 
 int duImage::LoadFromMemory(const uint8_t* bytes, size_t size) {
-    return Decode(bytes, size, image::kDefaultDecodeLimits);
-}
-
-int duImage::Decode(const uint8_t* bytes, size_t size, const image::DecodeLimits& limits) {
     ReleasePicture();
     if (!bytes || size == 0) return 0;
     DecodedPicture decoded;
-    if (!DecodePicture(std::span<const uint8_t>(bytes, size), decoded, limits)) return 0;
+    if (!DecodePicture(std::span<const uint8_t>(bytes, size), decoded)) return 0;
     SetFrames(std::move(decoded.frames), std::move(decoded.delaysMs));
     return picture_.empty() ? 0 : 1;
 }

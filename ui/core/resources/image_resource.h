@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/gfx/bitmap.h"
-#include "platform/image/decode_limits.h"
 #include "ui/core/pictures/hsl.h"
 #include "ui/core/resources/resource.h"
 
@@ -51,7 +50,6 @@ public:
 
 private:
     void ReleasePicture();
-    int Decode(const uint8_t* bytes, size_t size, const image::DecodeLimits& limits);
 
     gfx::Bitmap picture_;
     NameField value_;
