@@ -334,6 +334,7 @@ void Checker::CheckImages(const TiXmlElement* section) {
     // refused from its header, here as there, so a package naming a huge picture many
     // times costs this pass no more than the loader.
     uint64_t spent = 0;
+    std::map<std::string, std::optional<uint64_t>> pictureBytes;  // by file: what decoding it costs
     for (const TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string name = Attr(e, "name").value_or("");
         const std::string file = Attr(e, "value").value_or("");
@@ -342,10 +343,16 @@ void Checker::CheckImages(const TiXmlElement* section) {
         image::DecodeLimits limits = image::kDefaultDecodeLimits;
         const uint64_t left = ui::duResManager::kPictureBudget - spent;
         if (left < static_cast<uint64_t>(limits.maxTotalBytes)) limits.maxTotalBytes = static_cast<int64_t>(left);
-        ui::DecodedPicture decoded;
-        const bool readable = ui::DecodePicture(*bytes, decoded, limits);
-        if (readable && ui::PictureBytes(decoded) <= left) {
-            spent += ui::PictureBytes(decoded);
+        // A file named again decodes as it did before (the budget left only shrinks): only
+        // its charge is new.
+        auto [known, first] = pictureBytes.try_emplace(file);
+        if (first) {
+            ui::DecodedPicture decoded;
+            if (ui::DecodePicture(*bytes, decoded, limits)) known->second = ui::PictureBytes(decoded);
+        }
+        const bool readable = known->second.has_value();
+        if (readable && *known->second <= left) {
+            spent += *known->second;
             continue;
         }
         int width = 0, height = 0;

@@ -45,12 +45,17 @@ int duImage::CreateFromXml(const XmlElement& element) {
     auto bytes = source->ReadPackageFile(value_.view());
     ReleasePicture();
     DecodedPicture decoded;
-    if (bytes && DecodePicture(*bytes, decoded, manager->PictureLimits()) &&
-        manager->ChargePictureBytes(PictureBytes(decoded))) {
-        SetFrames(std::move(decoded.frames), std::move(decoded.delaysMs));
-    } else {
-        DebugPrint(u"failed to loading image[%s]\n", value_.view());
+    bool loaded = false;
+    if (const DecodedPicture* recent = bytes ? manager->RecentPicture(*bytes) : nullptr) {
+        loaded = manager->ChargePictureBytes(PictureBytes(*recent));
+        if (loaded) decoded = *recent;
+    } else if (bytes && DecodePicture(*bytes, decoded, manager->PictureLimits()) &&
+               manager->ChargePictureBytes(PictureBytes(decoded))) {
+        loaded = true;
+        manager->RememberPicture(std::move(*bytes), decoded);
     }
+    if (loaded) SetFrames(std::move(decoded.frames), std::move(decoded.delaysMs));
+    else DebugPrint(u"failed to loading image[%s]\n", value_.view());
     return 1;
 }
 
