@@ -361,6 +361,30 @@ uint64_t AddressSpaceBytes() {
     return uint64_t{pages} * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
+// A file named by several images while its section loads is decoded once; each image
+// holds its own copy (recolouring one leaves the others alone) and is charged for it.
+TEST(PictureBudget, OneFileNamedTwiceGivesEachImageItsOwnPicture) {
+    InitUILibrary();
+    gfx::Bitmap picture(3, 2);
+    picture.set_pixel(1, 1, 0xFF336699u);
+    std::string png;
+    ASSERT_TRUE(image::EncodePng(picture, png));
+    OneFileSource source(std::vector<uint8_t>(png.begin(), png.end()));
+    duResManager manager(&source);
+    manager.SetPictureBudget(2 * 24 + 10);  // room for two 3 x 2 pictures, not three
+    auto doc = SkinDocument::Parse(u"<dsimage><image name=\"a\" value=\"x\"/><image name=\"b\" value=\"x\"/>"
+                                   u"<image name=\"c\" value=\"x\"/></dsimage>");
+    manager.LoadSection(doc->TopLevel(u"dsimage"), kResImage);
+    auto* a = static_cast<duImage*>(manager.GetResObj(u"a", kResImage));
+    auto* b = static_cast<duImage*>(manager.GetResObj(u"b", kResImage));
+    ASSERT_TRUE(a->GetHBitmap() && b->GetHBitmap());
+    EXPECT_EQ(*a->GetHBitmap(), picture);
+    EXPECT_EQ(*b->GetHBitmap(), picture);
+    EXPECT_NE(a->GetBits(), b->GetBits());
+    EXPECT_FALSE(static_cast<duImage*>(manager.GetResObj(u"c", kResImage))->GetHBitmap());
+    UninitUILibrary();
+}
+
 // Loads the section's pictures with a budget of 1 MiB and address space for little more
 // than the process holds: 0 when every picture was refused and reported.
 int LoadWithLittleRoom(OneFileSource& source, const SkinDocument& doc) {
