@@ -45,6 +45,17 @@ struct Channel {
 
 }  // namespace
 
+bool ReadBmpSize(std::string_view bytes, int& width, int& height) {
+    const Reader r(bytes);
+    if (!r.Has(0, kFileHeaderSize + 40) || r.U16(0) != 0x4D42) return false;
+    const int32_t w = r.I32(18);
+    const int32_t h = r.I32(22);
+    if (w <= 0 || h == 0 || h == INT32_MIN) return false;
+    width = w;
+    height = h < 0 ? -h : h;
+    return true;
+}
+
 bool DecodeBmp(std::string_view bytes, gfx::Bitmap& out, const DecodeLimits& limits) {
     out = gfx::Bitmap();
     const Reader r(bytes);

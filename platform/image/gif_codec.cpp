@@ -63,6 +63,16 @@ bool SkipExtensionBlocks(GifFileType* gif) {
 
 }  // namespace
 
+bool ReadGifSize(std::string_view bytes, int& width, int& height) {
+    MemoryReader reader{bytes};
+    int error = 0;
+    GifPtr gif(DGifOpen(&reader, ReadFromMemory, &error));
+    if (!gif || gif->SWidth <= 0 || gif->SHeight <= 0) return false;
+    width = gif->SWidth;
+    height = gif->SHeight;
+    return true;
+}
+
 bool DecodeGif(std::string_view bytes, DecodedImage& out, const DecodeLimits& limits) {
     out.frames.clear();
     MemoryReader reader{bytes};

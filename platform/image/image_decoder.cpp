@@ -15,6 +15,18 @@ ImageFormat SniffImageFormat(std::string_view bytes) {
     return ImageFormat::kUnknown;
 }
 
+bool ReadImageSize(std::string_view bytes, int& width, int& height) {
+    width = height = 0;
+    switch (SniffImageFormat(bytes)) {
+        case ImageFormat::kPng: return ReadPngSize(bytes, width, height);
+        case ImageFormat::kGif: return ReadGifSize(bytes, width, height);
+        case ImageFormat::kJpeg: return ReadJpegSize(bytes, width, height);
+        case ImageFormat::kBmp: return ReadBmpSize(bytes, width, height);
+        case ImageFormat::kUnknown: break;
+    }
+    return false;
+}
+
 bool DecodeImage(std::string_view bytes, DecodedImage& out, const DecodeLimits& limits) {
     out.frames.clear();
     auto single = [&](bool (*decode)(std::string_view, gfx::Bitmap&, const DecodeLimits&)) {

@@ -27,11 +27,20 @@ enum class ImageFormat { kUnknown, kPng, kGif, kJpeg, kBmp };
 
 ImageFormat SniffImageFormat(std::string_view bytes);
 
+// The size a picture's header declares (for a GIF its logical screen), read without
+// decoding a pixel; false for an unknown format or a header its decoder refuses.
+bool ReadImageSize(std::string_view bytes, int& width, int& height);
+
 // False (and no frames) for an unknown format or data a decoder refuses.
 bool DecodeImage(std::string_view bytes, DecodedImage& out, const DecodeLimits& limits = kDefaultDecodeLimits);
 
 bool DecodeGif(std::string_view bytes, DecodedImage& out, const DecodeLimits& limits = kDefaultDecodeLimits);
 bool DecodeJpeg(std::string_view bytes, gfx::Bitmap& out, const DecodeLimits& limits = kDefaultDecodeLimits);
 bool DecodeBmp(std::string_view bytes, gfx::Bitmap& out, const DecodeLimits& limits = kDefaultDecodeLimits);
+
+bool ReadPngSize(std::string_view bytes, int& width, int& height);
+bool ReadGifSize(std::string_view bytes, int& width, int& height);
+bool ReadJpegSize(std::string_view bytes, int& width, int& height);
+bool ReadBmpSize(std::string_view bytes, int& width, int& height);
 
 }  // namespace vexlo::image

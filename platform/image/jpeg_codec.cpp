@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -57,15 +58,30 @@ void StoreRow(JpegState& s, int y) {
     }
 }
 
-bool Decode(JpegState& s, std::string_view bytes, const DecodeLimits& limits) {
+bool ReadHeader(JpegState& s, std::string_view bytes, long maxMemory) {
     jpeg_decompress_struct& c = s.cinfo;
     if (setjmp(s.jump)) return false;
     jpeg_create_decompress(&c);
     s.created = true;
-    // libjpeg's own working memory (progressive files keep all coefficients) is capped too.
-    c.mem->max_memory_to_use = static_cast<long>(limits.maxTotalBytes);
+    c.mem->max_memory_to_use = maxMemory;
     jpeg_mem_src(&c, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK) return false;
+    return jpeg_read_header(&c, TRUE) == JPEG_HEADER_OK;
+}
+
+std::unique_ptr<JpegState> NewState() {
+    auto state = std::make_unique<JpegState>();
+    state->cinfo.err = jpeg_std_error(&state->errors);
+    state->errors.error_exit = FailDecode;
+    state->errors.emit_message = OnMessage;
+    state->cinfo.client_data = state.get();
+    return state;
+}
+
+bool Decode(JpegState& s, std::string_view bytes, const DecodeLimits& limits) {
+    jpeg_decompress_struct& c = s.cinfo;
+    // libjpeg's own working memory (progressive files keep all coefficients) is capped too.
+    if (!ReadHeader(s, bytes, static_cast<long>(limits.maxTotalBytes))) return false;
+    if (setjmp(s.jump)) return false;
     if (!limits.AllowsFrame(c.image_width, c.image_height)) return false;
     c.out_color_space = (c.jpeg_color_space == JCS_CMYK || c.jpeg_color_space == JCS_YCCK) ? JCS_CMYK : JCS_EXT_BGRA;
     if (!jpeg_start_decompress(&c)) return false;
@@ -87,13 +103,19 @@ bool Decode(JpegState& s, std::string_view bytes, const DecodeLimits& limits) {
 bool DecodeJpeg(std::string_view bytes, gfx::Bitmap& out, const DecodeLimits& limits) {
     out = gfx::Bitmap();
     if (bytes.size() < 4) return false;
-    auto state = std::make_unique<JpegState>();
-    state->cinfo.err = jpeg_std_error(&state->errors);
-    state->errors.error_exit = FailDecode;
-    state->errors.emit_message = OnMessage;
-    state->cinfo.client_data = state.get();
+    auto state = NewState();
     if (!Decode(*state, bytes, limits)) return false;
     out = std::move(state->bitmap);
+    return true;
+}
+
+bool ReadJpegSize(std::string_view bytes, int& width, int& height) {
+    if (bytes.size() < 4) return false;
+    auto state = NewState();
+    if (!ReadHeader(*state, bytes, static_cast<long>(kDefaultDecodeLimits.maxTotalBytes))) return false;
+    if (state->cinfo.image_width > INT32_MAX || state->cinfo.image_height > INT32_MAX) return false;
+    width = static_cast<int>(state->cinfo.image_width);
+    height = static_cast<int>(state->cinfo.image_height);
     return true;
 }
 

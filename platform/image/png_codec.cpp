@@ -1,9 +1,11 @@
 #include "platform/image/png_codec.h"
 
+#include "platform/image/image_decoder.h"
 #include "platform/image/pixel_convert.h"
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <fstream>
@@ -29,6 +31,16 @@ bool IsPngSignature(std::string_view bytes) {
     return bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
+bool ReadPngSize(std::string_view bytes, int& width, int& height) {
+    if (!IsPngSignature(bytes)) return false;
+    PngImage png;
+    if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size())) return false;
+    if (png.image.width > INT32_MAX || png.image.height > INT32_MAX) return false;
+    width = static_cast<int>(png.image.width);
+    height = static_cast<int>(png.image.height);
+    return true;
+}
+
 bool DecodePng(std::string_view bytes, gfx::Bitmap& out, const DecodeLimits& limits) {
     out = gfx::Bitmap();
     if (!IsPngSignature(bytes)) return false;
@@ -38,12 +50,13 @@ bool DecodePng(std::string_view bytes, gfx::Bitmap& out, const DecodeLimits& lim
     png.image.format = PNG_FORMAT_BGRA;
     const int width = static_cast<int>(png.image.width);
     const int height = static_cast<int>(png.image.height);
-    std::vector<uint8_t> straight(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    if (!png_image_finish_read(&png.image, nullptr, straight.data(), width * 4, nullptr)) return false;
+    // Straight BGRA bytes are a 32-bit pixel each on this machine: decoded into the bitmap
+    // itself and premultiplied in place, the picture needs no second buffer of its size.
     gfx::Bitmap bitmap;
     if (!bitmap.Reset(width, height)) return false;
+    if (!png_image_finish_read(&png.image, nullptr, bitmap.data(), width * 4, nullptr)) return false;
     for (int y = 0; y < height; ++y) {
-        PremultiplyRowFromBgra(straight.data() + static_cast<size_t>(y) * width * 4, bitmap.row(y), width);
+        PremultiplyRowFromBgra(reinterpret_cast<const uint8_t*>(bitmap.row(y)), bitmap.row(y), width);
     }
     out = std::move(bitmap);
     return true;

@@ -1,5 +1,6 @@
 #include "platform/image/image_decoder.h"
 #include "platform/image/png_codec.h"
+#include "tests/image/gif_builder.h"
 #include "tests/image/sample_files.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,37 @@ TEST(ImageDecoderTest, SniffsFormatsAndRefusesTheRest) {
     EXPECT_FALSE(DecodeImage("<svg/>", image));
     EXPECT_TRUE(image.frames.empty());
     EXPECT_FALSE(DecodeImage("", image));
+}
+
+// Sizes come from the header alone (a BMP without its pixels still gives one), which lets
+// a caller refuse a picture before decoding it.
+TEST(ImageDecoderTest, ReadsTheSizeFromTheHeaderAlone) {
+    std::string png;
+    ASSERT_TRUE(EncodePng(gfx::Bitmap(300, 20), png));
+    const std::string jpeg = EncodeJpeg(40, 7, 3);
+    struct Case {
+        const char* name;
+        std::string file;
+        int width;
+        int height;
+    } cases[] = {
+        {"PNG", png, 300, 20},
+        {"JPEG", jpeg, 40, 7},
+        {"GIF, its logical screen", testing::BuildGif(9, 5, {testing::Solid(0, 0, 2, 2, 1)}), 9, 5},
+        {"BMP without pixels, bottom-up", BmpWriter::Make(70000, 3, 24, 0, "", ""), 70000, 3},
+        {"BMP top-down", BmpWriter::Make(4, -6, 24, 0, "", ""), 4, 6},
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        EXPECT_TRUE(ReadImageSize(c.file, width, height)) << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+    }
+    int width = 0, height = 0;
+    for (const std::string& refused : {std::string("<svg/>"), png.substr(0, 20), jpeg.substr(0, 3), std::string("GIF89a"),
+                                       BmpWriter::Make(0, 3, 24, 0, "", "")}) {
+        EXPECT_FALSE(ReadImageSize(refused, width, height)) << refused.size();
+    }
 }
 
 }  // namespace

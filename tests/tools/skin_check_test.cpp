@@ -169,8 +169,11 @@ TEST_F(SkinCheckTest, HostileDescriptionsAreReportedNotFollowed) {
         for (int i = 0; i < 100000; ++i) deep += open;
         deep += std::string(after) + "</duwindow></ducontrol></redudizu>";
         SkinCheck deepCheck = CheckSkin(Package(deep), {});
-        ASSERT_EQ(deepCheck.problems.size(), 1u) << before << open;
+        // The dropped subtree at its place, then the description breaking off inside it.
+        ASSERT_EQ(deepCheck.problems.size(), 2u) << before << open;
         EXPECT_NE(deepCheck.problems[0].text.find("deeper than"), std::string::npos);
+        EXPECT_EQ(deepCheck.problems[0].line, 1);
+        EXPECT_NE(deepCheck.problems[1].text.find("XML error"), std::string::npos);
     }
 
     std::string many = "<redudizu><theme/><ducontrol><duwindow name=\"w\">";
@@ -179,6 +182,38 @@ TEST_F(SkinCheckTest, HostileDescriptionsAreReportedNotFollowed) {
     SkinCheck manyCheck = CheckSkin(Package(many), {});
     EXPECT_LE(manyCheck.problems.size(), 201u);
     EXPECT_NE(manyCheck.problems.back().text.find("more problems follow"), std::string::npos);
+}
+
+// What the bounds drop is reported where the author wrote it, and the rest of the skin is
+// checked as the library loads it.
+TEST_F(SkinCheckTest, WhatTheBoundsDropIsReportedAtItsPlace) {
+    std::string crowded = "<button name=\"crowded\"";
+    for (int i = 0; i < 40000; ++i) crowded += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    crowded += "/>";
+    std::string deep = "<layout name=\"deep\">";
+    for (int i = 0; i < 300; ++i) deep += "<layout>";
+    for (int i = 0; i < 300; ++i) deep += "</layout>";
+    deep += "</layout>";
+    // A reference before the element on its line counts as the characters typed.
+    const std::string line20 = "  <static text=\"&#x4E2D;\"/>" + crowded;
+    const std::string config = Replaced(Replaced(kSoundSkin, R"(      <layout name="row")",
+                                                 line20 + "\n\t" + deep + "\n" + R"(      <layout name="row")"),
+                                        R"(text="OK")", R"(text="&#x4E2D;&#x6587;")");
+    SkinCheck check = CheckSkin(Package(config), {u"main"});
+    EXPECT_FALSE(check.descriptionUnusable);
+    EXPECT_EQ(check.windows, std::vector<std::u16string>{u"main"});
+    std::vector<std::string> printed;
+    for (const auto& p : check.problems) printed.push_back(FormatProblem(p));
+    const std::vector<std::string> expected = {
+        // name and a0 to a254 are kept.
+        "config.xml:20:" + std::to_string(line20.find(" a255=") + 2) +
+            ": 39745 attributes beyond the first 256 of an element; the library drops them",
+        // After the tab (to column 5) and the first layout, 256 - 4 levels are kept below
+        // redudizu, ducontrol, duwindow and that layout.
+        "config.xml:21:" + std::to_string(5 + 20 + 8 * 252) +
+            ": element nested deeper than 256 levels; the library drops it and everything in it",
+    };
+    EXPECT_EQ(printed, expected);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +18,8 @@
 #include "ui/core/package/skin_archive.h"
 #include "ui/core/package/skin_text.h"
 #include "ui/core/package/xml_bounds.h"
+#include "ui/core/pictures/image_decoding.h"
+#include "ui/core/resources/res_manager.h"
 #include "ui/core/windows/plugin_factory.h"
 
 namespace vexlo::skinview {
@@ -51,22 +55,71 @@ std::u16string KeptName(const std::string& utf8) {
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Places in config.xml as its author sees them, counted as TinyXML counts its rows and
+// columns: lines end at CR, LF, CR LF or LF CR; a tab moves to the next multiple of 4; a
+// byte-order mark and the non-characters U+FFFE and U+FFFF take no column; a character
+// outside the basic plane takes one.
+class SourcePlaces {
+public:
+    struct Place {
+        int line = 0;
+        int column = 0;
+    };
+
+    // `offsets`: byte offsets into SkinXmlToUtf8(text), the text the bounded pass read.
+    SourcePlaces(std::u16string_view text, std::vector<size_t> offsets) {
+        std::sort(offsets.begin(), offsets.end());
+        offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+        const std::vector<size_t> indices = ui::SkinXmlSourceIndices(text, offsets);
+        int line = 0, column = 0;
+        size_t k = 0;
+        for (size_t i = 0; k < indices.size();) {
+            while (k < indices.size() && indices[k] <= i) places_.emplace_back(offsets[k++], Place{line + 1, column + 1});
+            if (i >= text.size()) {
+                while (k < indices.size()) places_.emplace_back(offsets[k++], Place{line + 1, column + 1});
+                break;
+            }
+            const char16_t c = text[i++];
+            if (c == u'\r' || c == u'\n') {
+                ++line;
+                column = 0;
+                if (i < text.size() && (text[i] == u'\r' || text[i] == u'\n') && text[i] != c) ++i;
+            } else if (c == u'\t') {
+                column = (column / 4 + 1) * 4;
+            } else if (c == 0xFEFF || c == 0xFFFE || c == 0xFFFF) {
+                // no column
+            } else {
+                if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) ++i;
+                ++column;
+            }
+        }
+    }
+
+    Place At(size_t offset) const {
+        auto it = std::lower_bound(places_.begin(), places_.end(), offset,
+                                   [](const auto& p, size_t o) { return p.first < o; });
+        return it != places_.end() && it->first == offset ? it->second : Place{};
+    }
+
+private:
+    std::vector<std::pair<size_t, Place>> places_;  // by offset
+};
+
 class Checker {
 public:
     explicit Checker(SkinCheck& out) : out_(out) {}
 
-    void Add(const TiXmlBase* at, std::string text) {
+    void Add(const TiXmlElement* at, std::string text) { AddAt(PlaceOf(at), std::move(text)); }
+
+    void AddAt(SourcePlaces::Place at, std::string text) {
         if (out_.problems.size() >= ViewerLimits::kMaxProblems) {
             truncated_ = true;
             return;
         }
-        SkinProblem p;
-        if (at) {
-            p.line = at->Row();
-            p.column = at->Column();
-        }
-        p.text = std::move(text);
-        out_.problems.push_back(std::move(p));
+        out_.problems.push_back({at.line, at.column, std::move(text)});
     }
 
     void CheckPackage(std::span<const uint8_t> package, const std::vector<std::u16string>& wanted);
@@ -89,8 +142,18 @@ private:
     void CheckReference(const TiXmlElement* e, std::string_view attribute, const NameTable& table,
                         std::string_view what);
 
+    SourcePlaces::Place PlaceOf(const TiXmlElement* e) const {
+        const auto it = elementAt_.find(e);
+        return it == elementAt_.end() || !places_ ? SourcePlaces::Place{} : places_->At(it->second);
+    }
+    int Line(const TiXmlElement* e) const { return PlaceOf(e).line; }
+    // Reads the description as the library does, bounds and all; false when it is unusable.
+    bool ReadDescription(std::u16string_view text, TiXmlDocument& doc);
+
     SkinCheck& out_;
     std::unique_ptr<ui::SkinArchive> archive_;
+    std::optional<SourcePlaces> places_;
+    std::unordered_map<const TiXmlElement*, size_t> elementAt_;  // where each element's "<" is in the text read
     NameTable fonts_, cursors_, images_, styles_, regions_;
     bool truncated_ = false;
 
@@ -121,27 +184,8 @@ void Checker::CheckPackage(std::span<const uint8_t> package, const std::vector<s
         Add(nullptr, "config.xml has an odd number of bytes, so it is no UTF-16 text");
         return;
     }
-    // The text is parsed below as written, so it must first be known to stay within the
-    // reader's recursion bound.
-    if (ui::BoundXml(ui::SkinXmlToUtf8(*text)).droppedElements > 0) {
-        Add(nullptr, "config.xml nests elements deeper than " + std::to_string(ui::kMaxXmlDepth) +
-                         " levels; the library drops the deeper ones");
-        return;
-    }
-    // Parsed as written (references kept for TinyXML to decode) so that columns count the
-    // characters the author typed.
-    const std::string utf8 = platform::WideToUtf8(*text);
     TiXmlDocument doc;
-    doc.SetTabSize(4);  // turns TinyXML's row and column tracking on
-    doc.Parse(utf8.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    if (doc.Error()) {
-        SkinProblem p;
-        p.line = doc.ErrorRow();
-        p.column = doc.ErrorCol();
-        p.text = std::string("XML error: ") + doc.ErrorDesc();
-        out_.problems.push_back(std::move(p));
-        return;
-    }
+    if (!ReadDescription(*text, doc)) return;
     const TiXmlElement* root = nullptr;
     for (const TiXmlElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (std::string_view(e->Value()) == "redudizu") {
@@ -166,6 +210,62 @@ void Checker::CheckPackage(std::span<const uint8_t> package, const std::vector<s
             Add(nullptr, "no window named " + Quoted(platform::WideToUtf8(name)));
         }
     }
+}
+
+bool Checker::ReadDescription(std::u16string_view text, TiXmlDocument& doc) {
+    // The library's reading: references decoded, then the bounded pass; the reader never
+    // sees more nesting or attributes than the library allows, however the text is written.
+    const std::string utf8 = ui::SkinXmlToUtf8(text);
+    ui::XmlPlaces found;
+    const ui::BoundedXml bounded = ui::BoundXml(utf8, ui::kSkinXmlBounds, &found);
+    std::vector<size_t> offsets = found.elements;
+    offsets.insert(offsets.end(), found.droppedElements.begin(), found.droppedElements.end());
+    for (const auto& d : found.droppedAttributes) offsets.push_back(d.at);
+    if (!bounded.wellFormed) offsets.push_back(bounded.stoppedAt);
+    places_.emplace(text, std::move(offsets));
+
+    for (size_t at : found.droppedElements) {
+        AddAt(places_->At(at), "element nested deeper than " + std::to_string(ui::kMaxXmlDepth) +
+                                   " levels; the library drops it and everything in it");
+    }
+    for (const auto& d : found.droppedAttributes) {
+        AddAt(places_->At(d.at), std::to_string(d.count) + (d.count == 1 ? " attribute" : " attributes") +
+                                     " beyond the first " + std::to_string(ui::kMaxXmlAttributes) +
+                                     " of an element; the library drops them");
+    }
+
+    doc.SetTabSize(0);  // places come from the bounded pass
+    doc.Parse(bounded.text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (!doc.Error() && bounded.wellFormed) {
+        // The reader builds one element per start tag written, in document order.
+        size_t next = 0;
+        std::function<void(const TiXmlElement*)> visit = [&](const TiXmlElement* parent) {
+            for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                if (next < found.elements.size()) elementAt_.emplace(e, found.elements[next++]);
+                visit(e);  // depth is bounded by the pass
+            }
+        };
+        for (const TiXmlElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
+            if (next < found.elements.size()) elementAt_.emplace(e, found.elements[next++]);
+            visit(e);
+        }
+        return true;
+    }
+    if (bounded.droppedElements == 0 && bounded.droppedAttributes == 0) {
+        // Within the bounds the reader may be given the text as written, and then says
+        // itself where it failed, counting the characters the author typed.
+        const std::string written = platform::WideToUtf8(text);
+        TiXmlDocument raw;
+        raw.SetTabSize(4);  // turns TinyXML's row and column tracking on
+        raw.Parse(written.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        if (raw.Error()) {
+            out_.problems.push_back({raw.ErrorRow(), raw.ErrorCol(), std::string("XML error: ") + raw.ErrorDesc()});
+            return false;
+        }
+    }
+    const SourcePlaces::Place at = bounded.wellFormed ? SourcePlaces::Place{} : places_->At(bounded.stoppedAt);
+    AddAt(at, std::string("XML error: ") + (doc.Error() ? doc.ErrorDesc() : "the description breaks off here"));
+    return false;
 }
 
 void Checker::CheckTheme(const TiXmlElement* theme) {
@@ -194,7 +294,7 @@ void Checker::CheckTheme(const TiXmlElement* theme) {
 void Checker::CheckResources(const TiXmlElement* section, std::string_view what, NameTable& table) {
     for (const TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string name = Attr(e, "name").value_or("");
-        auto [it, added] = table.emplace(KeptName(name), Declared{e->Row()});
+        auto [it, added] = table.emplace(KeptName(name), Declared{Line(e)});
         if (!added) {
             Add(e, "duplicated " + std::string(what) + " name " + Quoted(name) + "; the one at line " +
                        std::to_string(it->second.line) + " is kept");
@@ -230,17 +330,42 @@ void Checker::CheckCursors(const TiXmlElement* section) {
 
 void Checker::CheckImages(const TiXmlElement* section) {
     CheckResources(section, "image", images_);
+    // The loader's picture budget, spent in the same order: a picture that does not fit is
+    // refused from its header, here as there, so a package naming a huge picture many
+    // times costs this pass no more than the loader.
+    uint64_t spent = 0;
+    std::map<std::string, std::optional<uint64_t>> pictureBytes;  // by file: what decoding it costs
     for (const TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string name = Attr(e, "name").value_or("");
         const std::string file = Attr(e, "value").value_or("");
         std::optional<std::vector<uint8_t>> bytes = ResourceFile(e, "image");
         if (!bytes) continue;
-        image::DecodedImage decoded;
-        std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        if (!image::DecodeImage(view, decoded)) {
-            Add(e, "image " + Quoted(name) + ": file " + Quoted(file) +
-                       " cannot be decoded (not PNG, GIF, JPEG or BMP, damaged, or over the size limits)");
+        image::DecodeLimits limits = image::kDefaultDecodeLimits;
+        const uint64_t left = ui::duResManager::kPictureBudget - spent;
+        if (left < static_cast<uint64_t>(limits.maxTotalBytes)) limits.maxTotalBytes = static_cast<int64_t>(left);
+        // A file named again decodes as it did before (the budget left only shrinks): only
+        // its charge is new.
+        auto [known, first] = pictureBytes.try_emplace(file);
+        if (first) {
+            ui::DecodedPicture decoded;
+            if (ui::DecodePicture(*bytes, decoded, limits)) known->second = ui::PictureBytes(decoded);
         }
+        const bool readable = known->second.has_value();
+        if (readable && *known->second <= left) {
+            spent += *known->second;
+            continue;
+        }
+        int width = 0, height = 0;
+        const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (image::ReadImageSize(view, width, height) &&
+            (readable || (image::kDefaultDecodeLimits.AllowsFrame(width, height) && !limits.AllowsFrame(width, height)))) {
+            Add(e, "image " + Quoted(name) + ": file " + Quoted(file) + " (" + std::to_string(width) + " x " +
+                       std::to_string(height) + ") does not fit in what is left of the skin's picture budget of " +
+                       std::to_string(ui::duResManager::kPictureBudget >> 20) + " MiB; the library loads no picture");
+            continue;
+        }
+        Add(e, "image " + Quoted(name) + ": file " + Quoted(file) +
+                   " cannot be decoded (not PNG, GIF, JPEG or BMP, damaged, or over the size limits)");
     }
 }
 
@@ -287,7 +412,7 @@ void Checker::CheckWindows(const TiXmlElement* root) {
             }
             const std::string name = Attr(w, "name").value_or("");
             const std::u16string wide = platform::Utf8ToWide(name);
-            auto [it, added] = windowLines.emplace(wide, w->Row());
+            auto [it, added] = windowLines.emplace(wide, Line(w));
             if (!added) {
                 Add(w, "window " + Quoted(name) + " is declared again; the one at line " +
                            std::to_string(it->second) + " is used");
@@ -318,7 +443,7 @@ void Checker::CheckWindowTree(const TiXmlElement* window, const std::string& win
                 out_.dropDownWindows.push_back(KeptName(*dropDown));
         }
         if (std::optional<std::string> name = Attr(e, "name"); name && !name->empty()) {
-            auto [it, added] = names.emplace(KeptName(*name), e->Row());
+            auto [it, added] = names.emplace(KeptName(*name), Line(e));
             if (!added) {
                 Add(e, "control name " + Quoted(*name) + " repeats in window " + Quoted(windowName) +
                            "; the library finds only the one at line " + std::to_string(it->second));

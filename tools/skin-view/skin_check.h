@@ -1,8 +1,10 @@
 #pragma once
 // The skin author's checking pass: everything in a package that makes the library load
 // less than the author wrote, each with the config.xml line and column where there is
-// one. It reads the description again with TinyXML's own position tracking instead of
-// asking the loader, which keeps no positions.
+// one. It reads the description again the way the loader does (through the XML bounds,
+// so a hostile description costs it no more than the loader) and takes the places from
+// the bounded pass, which keeps them; only an XML error in a description within the
+// bounds is placed by TinyXML's own tracking.
 #include <cstdint>
 #include <span>
 #include <string>

@@ -64,9 +64,6 @@ void AppendDecodedUnit(std::string& out, uint32_t cp) {
     platform::AppendUtf8(out, cp);
 }
 
-// Copies text[i..] up to and including `end` unchanged (converted to UTF-8); returns the
-// index after it (or the text's end).
-size_t CopyRawUntil(std::u16string_view text, size_t i, std::u16string_view end, std::string& out);
 
 void AppendUnitAt(std::u16string_view text, size_t& i, std::string& out) {
     uint32_t u = text[i];
@@ -79,29 +76,38 @@ void AppendUnitAt(std::u16string_view text, size_t& i, std::string& out) {
     ++i;
 }
 
-size_t CopyRawUntil(std::u16string_view text, size_t i, std::u16string_view end, std::string& out) {
-    size_t stop = text.find(end, i);
+// Copies text[i..] (which starts with `opener`) up to and including the `end` after the
+// opener unchanged (converted to UTF-8); returns the index after it (or the text's end).
+template <class OnStep>
+size_t CopyRawUntil(std::u16string_view text, size_t i, std::u16string_view opener, std::u16string_view end,
+                    std::string& out, OnStep& step) {
+    size_t stop = text.find(end, i + opener.size());
     size_t last = stop == std::u16string_view::npos ? text.size() : stop + end.size();
-    while (i < last) AppendUnitAt(text, i, out);
+    while (i < last) {
+        step(i, out.size());
+        AppendUnitAt(text, i, out);
+    }
     return last;
 }
 
-}  // namespace
-
-std::string SkinXmlToUtf8(std::u16string_view text) {
+// The conversion, telling `step` (input index, output length) where each character or
+// reference it converts starts.
+template <class OnStep>
+std::string Convert(std::u16string_view text, OnStep step) {
     static constexpr std::u16string_view kEntities[] = {u"&amp;", u"&lt;", u"&gt;", u"&quot;", u"&apos;"};
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     size_t i = 0;
     while (i < text.size()) {
+        step(i, out.size());
         char16_t c = text[i];
         if (c == u'<') {
             if (StartsWithAt(text, i, u"<!--")) {
-                i = CopyRawUntil(text, i, u"-->", out);
+                i = CopyRawUntil(text, i, u"<!--", u"-->", out, step);
                 continue;
             }
             if (StartsWithAt(text, i, u"<![CDATA[")) {
-                i = CopyRawUntil(text, i, u"]]>", out);
+                i = CopyRawUntil(text, i, u"<![CDATA[", u"]]>", out, step);
                 continue;
             }
         }
@@ -110,7 +116,10 @@ std::string SkinXmlToUtf8(std::u16string_view text) {
             if (c < 0x80 && c != u'<') {
                 size_t j = i;
                 while (j < text.size() && text[j] < 0x80 && text[j] != u'&' && text[j] != u'<') ++j;
-                for (; i < j; ++i) out.push_back(static_cast<char>(text[i]));
+                for (; i < j; ++i) {
+                    step(i, out.size());
+                    out.push_back(static_cast<char>(text[i]));
+                }
                 continue;
             }
             AppendUnitAt(text, i, out);
@@ -145,6 +154,29 @@ std::string SkinXmlToUtf8(std::u16string_view text) {
         ++i;
     }
     return out;
+}
+
+}  // namespace
+
+std::string SkinXmlToUtf8(std::u16string_view text) {
+    return Convert(text, [](size_t, size_t) {});
+}
+
+std::vector<size_t> SkinXmlSourceIndices(std::u16string_view text, std::span<const size_t> utf8Offsets) {
+    std::vector<size_t> indices;
+    indices.reserve(utf8Offsets.size());
+    size_t stepIndex = 0;
+    // Each offset falls in the last step starting at or before it.
+    const size_t length = Convert(text, [&](size_t index, size_t outLength) {
+        while (indices.size() < utf8Offsets.size() && utf8Offsets[indices.size()] < outLength) {
+            indices.push_back(stepIndex);
+        }
+        stepIndex = index;
+    }).size();
+    while (indices.size() < utf8Offsets.size()) {
+        indices.push_back(utf8Offsets[indices.size()] >= length ? text.size() : stepIndex);
+    }
+    return indices;
 }
 
 }  // namespace vexlo::ui

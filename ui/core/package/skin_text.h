@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexlo::ui {
 
@@ -20,5 +21,9 @@ std::optional<std::u16string> DecodeSkinText(std::span<const uint8_t> bytes);
 // Comments and CDATA sections are copied as they are. Lone surrogates in the text become
 // U+FFFD.
 std::string SkinXmlToUtf8(std::u16string_view text);
+
+// For ascending byte offsets into SkinXmlToUtf8(text), the index in `text` of the unit
+// each was converted from (a reference's "&" for its character): where an author wrote it.
+std::vector<size_t> SkinXmlSourceIndices(std::u16string_view text, std::span<const size_t> utf8Offsets);
 
 }  // namespace vexlo::ui

@@ -6,10 +6,19 @@
 
 namespace vexlo::ui {
 
-bool DecodePicture(std::span<const uint8_t> bytes, DecodedPicture& out) {
+uint64_t PictureBytes(const DecodedPicture& picture) {
+    uint64_t bytes = 0;
+    for (const gfx::Bitmap& f : picture.frames) bytes += uint64_t(f.width()) * uint64_t(f.height()) * 4;
+    if (picture.frames.size() > 1) {
+        bytes += uint64_t(picture.frames.front().width()) * uint64_t(picture.frames.front().height()) * 4;
+    }
+    return bytes;
+}
+
+bool DecodePicture(std::span<const uint8_t> bytes, DecodedPicture& out, const image::DecodeLimits& limits) {
     out = {};
     image::DecodedImage decoded;
-    if (!image::DecodeImage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), decoded) ||
+    if (!image::DecodeImage(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), decoded, limits) ||
         decoded.frames.empty()) {
         return false;
     }

@@ -27,12 +27,14 @@ void duImage::ReleasePicture() {
 void duImage::SetFrames(std::vector<gfx::Bitmap> frames, std::vector<int32_t> delaysMs) {
     ReleasePicture();
     if (frames.empty()) return;
-    picture_ = frames.front();
-    if (frames.size() > 1) {
-        delaysMs.resize(frames.size(), 0);  // a short or missing delay list gives 0 for the rest
-        frames_ = std::move(frames);
-        delays_ = std::move(delaysMs);
+    if (frames.size() == 1) {
+        picture_ = std::move(frames.front());
+        return;
     }
+    picture_ = frames.front();
+    delaysMs.resize(frames.size(), 0);  // a short or missing delay list gives 0 for the rest
+    frames_ = std::move(frames);
+    delays_ = std::move(delaysMs);
 }
 
 int duImage::CreateFromXml(const XmlElement& element) {
@@ -41,20 +43,19 @@ int duImage::CreateFromXml(const XmlElement& element) {
     SkinFileSource* source = manager ? manager->GetOwner() : nullptr;
     if (!source) return 1;
     auto bytes = source->ReadPackageFile(value_.view());
-    bool loaded = bytes && LoadFromMemory(bytes->data(), bytes->size());
-    if (loaded) {
-        uint64_t decoded = 0;
-        for (int32_t i = 0; i < GetFrameCount(); ++i) {
-            const gfx::Bitmap* f = GetFrameBitmap(i);
-            decoded += uint64_t(f->width()) * uint64_t(f->height()) * 4;
-        }
-        if (!frames_.empty()) decoded += uint64_t(picture_.width()) * uint64_t(picture_.height()) * 4;
-        if (!manager->ChargePictureBytes(decoded)) {
-            ReleasePicture();
-            loaded = false;
-        }
+    ReleasePicture();
+    DecodedPicture decoded;
+    bool loaded = false;
+    if (const DecodedPicture* recent = bytes ? manager->RecentPicture(*bytes) : nullptr) {
+        loaded = manager->ChargePictureBytes(PictureBytes(*recent));
+        if (loaded) decoded = *recent;
+    } else if (bytes && DecodePicture(*bytes, decoded, manager->PictureLimits()) &&
+               manager->ChargePictureBytes(PictureBytes(decoded))) {
+        loaded = true;
+        manager->RememberPicture(std::move(*bytes), decoded);
     }
-    if (!loaded) DebugPrint(u"failed to loading image[%s]\n", value_.view());
+    if (loaded) SetFrames(std::move(decoded.frames), std::move(decoded.delaysMs));
+    else DebugPrint(u"failed to loading image[%s]\n", value_.view());
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/core/resources/res_manager.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "ui/core/object_model/attribute_values.h"
@@ -131,7 +132,26 @@ bool duResManager::ChargePictureBytes(uint64_t bytes) {
     return true;
 }
 
+image::DecodeLimits duResManager::PictureLimits() const {
+    image::DecodeLimits limits = image::kDefaultDecodeLimits;
+    const uint64_t left = pictureBytes_ < pictureBudget_ ? pictureBudget_ - pictureBytes_ : 0;
+    if (left < static_cast<uint64_t>(limits.maxTotalBytes)) limits.maxTotalBytes = static_cast<int64_t>(left);
+    return limits;
+}
+
+const DecodedPicture* duResManager::RecentPicture(std::span<const uint8_t> file) const {
+    if (!recentPicture_ || !std::equal(file.begin(), file.end(), recentPicture_->file.begin(), recentPicture_->file.end())) {
+        return nullptr;
+    }
+    return &recentPicture_->picture;
+}
+
+void duResManager::RememberPicture(std::vector<uint8_t> file, const DecodedPicture& picture) {
+    if (loadingSection_) recentPicture_ = Recent{std::move(file), picture};
+}
+
 void duResManager::LoadSection(const XmlElement& section, int kind) {
+    loadingSection_ = true;
     for (XmlElement e = section.FirstChild(); e; e = e.NextSibling()) {
         NameField name;
         ReadTextAttribute(e, u"name", name);
@@ -140,6 +160,8 @@ void duResManager::LoadSection(const XmlElement& section, int kind) {
         resource->CreateFromXml(e);
         AddResObj(resource);  // a duplicate stays in `resource` and is destroyed here
     }
+    loadingSection_ = false;
+    recentPicture_.reset();
 }
 
 }  // namespace vexlo::ui

@@ -4,8 +4,13 @@
 // they paint, so a resource replaced at run time is used from the next paint on.
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <span>
+#include <vector>
 #include <string>
 
+#include "platform/image/decode_limits.h"
+#include "ui/core/pictures/image_decoding.h"
 #include "ui/core/resources/resource.h"
 #include "ui/core/resources/style_base.h"
 
@@ -48,6 +53,13 @@ public:
     // nothing charged) when the bytes do not fit.
     static constexpr uint64_t kPictureBudget = uint64_t{512} << 20;
     bool ChargePictureBytes(uint64_t bytes);
+    // The decoders' limits with what is left of the budget as their byte cap: a picture
+    // that cannot fit is refused from its header, before a pixel of it is decoded.
+    image::DecodeLimits PictureLimits() const;
+    // While a section loads, the last picture decoded and the file it came from: a package
+    // naming one file many times decodes it once and copies it for each further name.
+    const DecodedPicture* RecentPicture(std::span<const uint8_t> file) const;
+    void RememberPicture(std::vector<uint8_t> file, const DecodedPicture& picture);
     void SetPictureBudget(uint64_t bytes) { pictureBudget_ = bytes; }
 
     SkinFileSource* GetOwner() const { return owner_; }
@@ -64,6 +76,12 @@ private:
     SkinFileSource* owner_ = nullptr;
     uint64_t pictureBytes_ = 0;
     uint64_t pictureBudget_ = kPictureBudget;
+    struct Recent {
+        std::vector<uint8_t> file;
+        DecodedPicture picture;
+    };
+    bool loadingSection_ = false;
+    std::optional<Recent> recentPicture_;  // only while a section loads
 };
 
 }  // namespace vexlo::ui

@@ -74,13 +74,17 @@ TEST(SkinXml, DeepNestingIsCutAtTheBoundHoweverItIsWritten) {
     struct Case {
         const char* what;
         std::u16string text;
+        bool nests = true;  // whether the reader would nest the levels at all
     } cases[] = {
         {"plain tags", Repeat(u"<a>", kLevels)},
         {"inside what looks like a processing instruction up to ?>",
          u"<?p>" + Repeat(u"<a>", kLevels) + u"?>"},
         {"names starting with byte 127", Repeat(u"<\x7F>", kLevels)},
         {"names starting with byte 127, closed", Repeat(u"<\x7F>", kLevels) + Repeat(u"</\x7F>", kLevels)},
-        {"a quote in a declaration", u"<?xml version='>" + Repeat(u"<a>", kLevels)},
+        // The reader takes the rest as the declaration's value and nests nothing.
+        {"a quote in a declaration", u"<?xml version='>" + Repeat(u"<a>", kLevels), false},
+        // Only version, encoding and standalone are read as quoted values there.
+        {"a quote in a declaration's other text", u"<?xml version='>' x='>" + Repeat(u"<a>", kLevels)},
         {"inside an unknown declaration", u"<!DOCTYPE x [ <!-- ]>" + Repeat(u"<a>", kLevels)},
     };
     for (const Case& c : cases) {
@@ -89,7 +93,7 @@ TEST(SkinXml, DeepNestingIsCutAtTheBoundHoweverItIsWritten) {
         EXPECT_LE(DepthOf(doc->TopLevel(u"a")), kMaxXmlDepth) << c.what;
         EXPECT_LE(DepthOf(doc->TopLevel(u"\x7F")), kMaxXmlDepth) << c.what;
         auto m = capture.Messages();
-        EXPECT_EQ(m.size(), 1u) << c.what;
+        EXPECT_EQ(m.size(), c.nests ? 1u : 0u) << c.what;
         if (!m.empty()) {
             EXPECT_TRUE(m[0].ends_with(u"]skin xml: elements nested deeper than 256 levels dropped\n")) << c.what;
         }
@@ -151,26 +155,32 @@ TEST(XmlBounds, WritesThePlainMarkupTheReaderIsGiven) {
         size_t droppedElements;
         size_t droppedAttributes;
     } cases[] = {
-        {"<a x='>' y = \"&lt;\">t &amp; u</a>", "<a x=\"&gt;\" y=\"&lt;\">t &amp; u</a>", true, 0, 0},
+        // Quoted values keep their quotes and references; unquoted ones are quoted.
+        {"<a x='>' y = \"&lt;\">t &amp; u</a>", "<a x='>' y=\"&lt;\">t &amp; u</a>", true, 0, 0},
         {"<a z=u/>", "<a z=\"u\"/>", true, 0, 0},
-        {"<a q='\"' r=\"a&b\"/>", "<a q=\"&quot;\" r=\"a&amp;b\"/>", true, 0, 0},
-        {"<!-- <b> --><?pi x?><!DOCTYPE a><![CDATA[<b>]]><a/>", "<![CDATA[<b>]]><a/>", true, 0, 0},
-        {"<?p><a></a>?>", "<a></a>?>", true, 0, 0},
+        {"<a q='\"' r=\"a&b\"/>", "<a q='\"' r=\"a&b\"/>", true, 0, 0},
+        {"<a z=a&amp;b/>", "<a z=\"a&amp;amp;b\"/>", true, 0, 0},
+        // Markup the library never reads stays, so text around it is split as before.
+        {"<!-- <b> --><?pi x?><!DOCTYPE a><![CDATA[<b>]]><a/>", "<!-- <b> --><?pi x?><!DOCTYPE a><![CDATA[<b>]]><a/>",
+         true, 0, 0},
+        // Unknown markup ends at the first ">"; text outside every element ends the document.
+        {"<?p><a></a>?>", "<?p><a></a>", true, 0, 0},
         // A "<" that opens no name starts markup that ends at the next ">", as the reader has it.
-        {"<a>x < y</a>", "<a>x ", false, 0, 0},
+        {"<a>x < y</a>", "<a>x < y</a>", false, 0, 0},
         // The bounds below: depth 2, two attributes.
         {"<a><b><c><d/></c></b><e/></a>", "<a><b></b><e/></a>", true, 1, 0},
         {"<a><b><c/><c></c></b></a>", "<a><b></b></a>", true, 2, 0},
-        {"<a x='1' y='2' z='3'/>", "<a x=\"1\" y=\"2\"/>", true, 0, 1},
+        {"<a x='1' y='2' z='3'/>", "<a x='1' y='2'/>", true, 0, 1},
         // Malformed: the text stops before the fault, the open elements unclosed.
         {"<a><b x=1 y></b></a>", "<a>", false, 0, 0},
         {"<a><b></a>", "<a><b>", false, 0, 0},
-        {"<a><!-- open", "<a>", false, 0, 0},
+        {"<a><!-- open", "<a><!-- open", false, 0, 0},
         {"<a><b><c>", "<a><b>", false, 1, 0},
-        // An end tag outside every element is skipped like unknown markup, as the reader does.
-        {"</a><b/>", "<b/>", true, 0, 0},
+        // An end tag outside every element is unknown markup, as the reader has it.
+        {"</a><b/>", "</a><b/>", true, 0, 0},
         // The reader steps over byte-order marks between the parts of a tag.
-        {"<a \xEF\xBB\xBFx='1'\xEF\xBF\xBF/>", "<a x=\"1\"/>", true, 0, 0},
+        {"<a \xEF\xBB\xBFx='1'\xEF\xBF\xBF/>", "<a x='1'/>", true, 0, 0},
+        {"<\xEF\xBB\xBF" "a></a\xEF\xBB\xBF>", "<a></a\xEF\xBB\xBF>", true, 0, 0},
     };
     for (const Case& c : cases) {
         BoundedXml b = BoundXml(c.in, XmlBounds{2, 2});

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/base/debug_output.h"
 #include "platform/image/png_codec.h"
@@ -334,6 +339,82 @@ TEST(PictureBudget, PicturesBeyondTheSkinsBudgetAreRefusedAndReported) {
     EXPECT_FALSE(static_cast<duImage*>(manager.GetResObj(u"b", kResImage))->GetHBitmap());
     ASSERT_EQ(capture.Messages().size(), 1u);
     EXPECT_TRUE(capture.Messages()[0].ends_with(u"]failed to loading image[y]\n"));
+    UninitUILibrary();
+}
+
+// Hands out one picture file for every name.
+class OneFileSource : public SkinFileSource {
+public:
+    explicit OneFileSource(std::vector<uint8_t> file) : file_(std::move(file)) {}
+    std::optional<std::vector<uint8_t>> ReadPackageFile(std::u16string_view) override { return file_; }
+
+private:
+    std::vector<uint8_t> file_;
+};
+
+uint64_t AddressSpaceBytes() {
+    unsigned long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+    return uint64_t{pages} * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A file named by several images while its section loads is decoded once; each image
+// holds its own copy (recolouring one leaves the others alone) and is charged for it.
+TEST(PictureBudget, OneFileNamedTwiceGivesEachImageItsOwnPicture) {
+    InitUILibrary();
+    gfx::Bitmap picture(3, 2);
+    picture.set_pixel(1, 1, 0xFF336699u);
+    std::string png;
+    ASSERT_TRUE(image::EncodePng(picture, png));
+    OneFileSource source(std::vector<uint8_t>(png.begin(), png.end()));
+    duResManager manager(&source);
+    manager.SetPictureBudget(2 * 24 + 10);  // room for two 3 x 2 pictures, not three
+    auto doc = SkinDocument::Parse(u"<dsimage><image name=\"a\" value=\"x\"/><image name=\"b\" value=\"x\"/>"
+                                   u"<image name=\"c\" value=\"x\"/></dsimage>");
+    manager.LoadSection(doc->TopLevel(u"dsimage"), kResImage);
+    auto* a = static_cast<duImage*>(manager.GetResObj(u"a", kResImage));
+    auto* b = static_cast<duImage*>(manager.GetResObj(u"b", kResImage));
+    ASSERT_TRUE(a->GetHBitmap() && b->GetHBitmap());
+    EXPECT_EQ(*a->GetHBitmap(), picture);
+    EXPECT_EQ(*b->GetHBitmap(), picture);
+    EXPECT_NE(a->GetBits(), b->GetBits());
+    EXPECT_FALSE(static_cast<duImage*>(manager.GetResObj(u"c", kResImage))->GetHBitmap());
+    UninitUILibrary();
+}
+
+// Loads the section's pictures with a budget of 1 MiB and address space for little more
+// than the process holds: 0 when every picture was refused and reported.
+int LoadWithLittleRoom(OneFileSource& source, const SkinDocument& doc) {
+    duResManager manager(&source);
+    manager.SetPictureBudget(uint64_t{1} << 20);
+    const uint64_t held = AddressSpaceBytes();
+    const rlimit room{held + (uint64_t{8} << 20), RLIM_INFINITY};
+    if (held == 0 || setrlimit(RLIMIT_AS, &room) != 0) return 2;
+    platform::DebugOutputCapture capture;
+    manager.LoadSection(doc.TopLevel(u"dsimage"), kResImage);
+    int refused = 0;
+    for (const char16_t* name : {u"a", u"b", u"c"}) {
+        if (!static_cast<duImage*>(manager.GetResObj(name, kResImage))->GetHBitmap()) ++refused;
+    }
+    return refused == 3 && capture.Messages().size() == 3 ? 0 : 1;
+}
+
+// With the budget spent, a picture is refused from the size in its header: decoding it
+// first would need room for its pixels. The child has address space for none of them.
+TEST(PictureBudget, APictureBeyondTheBudgetIsRefusedBeforeItIsDecoded) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#endif
+    InitUILibrary();
+    std::string png;
+    ASSERT_TRUE(image::EncodePng(gfx::Bitmap(2048, 2048), png));  // 16 MiB of pixels, a few KB of file
+    OneFileSource source(std::vector<uint8_t>(png.begin(), png.end()));
+    auto doc = SkinDocument::Parse(u"<dsimage><image name=\"a\" value=\"x\"/><image name=\"b\" value=\"x\"/>"
+                                   u"<image name=\"c\" value=\"x\"/></dsimage>");
+    EXPECT_EXIT(std::_Exit(LoadWithLittleRoom(source, *doc)), ::testing::ExitedWithCode(0), "");
     UninitUILibrary();
 }
 
