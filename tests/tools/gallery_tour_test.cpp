@@ -5,8 +5,11 @@
 // rectangle fails the tour with the window, the rectangle, the control and the input.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -143,29 +146,33 @@ std::string Describe(const std::vector<ui::RepaintFault>& faults) {
     return text;
 }
 
-TEST_F(GalleryTour, EveryWindowShowsItsControlsStateAfterEveryInput) {
-    // The window names, from a first start with every window.
-    std::vector<std::u16string> names;
-    for (win::Window host : Show({})) {
-        if (ui::WindowRecord* record = ui::GetWindowRecord(host); record && record->root()) {
-            names.emplace_back(record->root()->GetName());
-        }
+// The gallery's windows, read from its description, so that each is toured as a test of
+// its own (in parallel, each within its time).
+std::vector<std::string> GalleryWindowNames() {
+    std::ifstream in(std::string(VEXLO_GALLERY_FOLDER) + "/config.xml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    const std::regex window("<duwindow name=\"([A-Za-z0-9_]+)\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), window); it != std::sregex_iterator(); ++it) {
+        names.push_back((*it)[1]);
     }
-    viewer_.reset();
-    harness_.DestroyAllWindows();
-    ASSERT_GE(names.size(), 20u);
+    return names;
+}
 
-    // One window at a time, so no other window lies over the one toured.
-    for (const std::u16string& name : names) {
-        SCOPED_TRACE(platform::WideToUtf8(name));
-        const std::vector<win::Window> hosts = Show({name});
-        for (win::Window host : hosts) Tour(host);
-        viewer_.reset();
-        harness_.DestroyAllWindows();
-    }
+class GalleryWindowTour : public GalleryTour, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(GalleryWindowTour, ShowsItsControlsStateAfterEveryInput) {
+    const std::vector<win::Window> hosts = Show({platform::Utf8ToWide(GetParam())});
+    ASSERT_FALSE(hosts.empty());
+    for (win::Window host : hosts) Tour(host);
     const std::vector<ui::RepaintFault> faults = ui::RepaintFaults();
     EXPECT_TRUE(faults.empty()) << faults.size() << " stale pictures:" << Describe(faults);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gallery, GalleryWindowTour, ::testing::ValuesIn(GalleryWindowNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(GalleryWindowNames, AreReadFromTheDescription) { EXPECT_GE(GalleryWindowNames().size(), 20u); }
 
 }  // namespace
 }  // namespace vexlo::skinview
