@@ -214,7 +214,7 @@ void X11Backend::Impl::ApplyTextSpot(NativeWindow& w, bool caretGone) {
     if (!w.spotStyle || !w.textSpot) return;
     // The field first: a method keeps the composition inside its area, so the spot it is
     // then told lies within the area it already has.
-    if (std::optional<XRectangle> area = AreaOf(w.textSpot)) {
+    if (std::optional<XRectangle> area = AreaOf(w.textSpot); area && w.acceptedArea != RectOf(*area)) {
         if (!XSetICValues(w.inputContext, XNPreeditAttributes, PreeditAttributes(nullptr, &*area, nullptr).get(), nullptr)) {
             w.acceptedArea = RectOf(*area);
         }
@@ -227,7 +227,7 @@ void X11Backend::Impl::ApplyTextSpot(NativeWindow& w, bool caretGone) {
 
 X11Backend::Impl::NestedList X11Backend::Impl::PreeditAttributes(XPoint* spot, XRectangle* area, XFontSet font) {
     // Xlib's nested lists end at the first null name: only what is given goes in.
-    XPointer values[6] = {};
+    XPointer values[3] = {};
     const char* names[3] = {};
     int n = 0;
     if (spot) {
