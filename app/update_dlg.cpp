@@ -107,14 +107,23 @@ void CUpdateDlg::StopDownload() {
 }
 
 void CUpdateDlg::ShowAtTrayCorner() {
+    PlaceAtTrayCorner(win::SWP_SHOWWINDOW);
+    SetForegroundWindow();
+}
+
+void CUpdateDlg::PlaceAtTrayCorner(uint32_t flags) {
     const gfx::Rect work = win::GetWorkArea();
     gfx::Rect client;
     GetClientRect(&client);
     const int width = client.width();
     const int height = client.height();
-    SetWindowPos(win::HWND_TOP, work.right - width, work.bottom - height, 0, 0,
-                 win::SWP_NOSIZE | win::SWP_SHOWWINDOW);
-    SetForegroundWindow();
+    SetWindowPos(win::HWND_TOP, work.right - width, work.bottom - height, 0, 0, win::SWP_NOSIZE | flags);
+}
+
+void CUpdateDlg::OnWorkAreaChanged() {
+    // A panel that came (a tray started) or went: the shown popup keeps to the corner, and
+    // clear of the icon, without taking the foreground. A hidden one is placed when shown.
+    if (win::IsWindowVisible(m_hWnd)) PlaceAtTrayCorner(win::SWP_NOZORDER | win::SWP_NOACTIVATE);
 }
 
 void CUpdateDlg::SwapPanels(const char16_t* shown, const char16_t* hidden) {
@@ -225,6 +234,9 @@ intptr_t CUpdateDlg::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lPa
             return 0;
         case WM_TRAY_CALLBACK:
             return OnTrayCallback(lParam);
+        case win::WM_SETTINGCHANGE:
+            if (wParam == win::SPI_SETWORKAREA) OnWorkAreaChanged();
+            return CDialog::WindowProc(message, wParam, lParam);
         case win::WM_UI_NOTIFY:
             if (lParam == 0) return 0;
             return OnUiNotify(ui::ResolvePlugin(wParam), *reinterpret_cast<const win::NotificationRecord*>(lParam));

@@ -45,6 +45,10 @@ private:
     void OnDownloadProgressMessage(int percent);
     void OnDownloadDone();
     void OnDownloadFailed();
+    // Moves the window to the bottom right of the work area (SetWindowPos flags added).
+    void PlaceAtTrayCorner(uint32_t flags);
+    // The work area changed (WM_SETTINGCHANGE).
+    void OnWorkAreaChanged();
     void Install();
     void Hide();
     // Hides the popup while the tray icon can bring it back; otherwise ends the updater.

@@ -45,14 +45,14 @@ HeadlessConfig HeadlessConfigFromEnvironment() {
     return config;
 }
 
-std::unique_ptr<win::DisplayBackend> CreateDisplayBackendFromEnvironment() {
+std::unique_ptr<win::DisplayBackend> CreateDisplayBackendFromEnvironment(const ProgramClass& program) {
     BackendFactory x11;
     {
         std::lock_guard lock(g_factoryMutex);
         x11 = X11Factory();
     }
     if (ChooseDisplay(std::getenv("VEXLO_DISPLAY"), std::getenv("DISPLAY"), static_cast<bool>(x11)) == DisplayKind::X11) {
-        if (auto backend = x11()) return backend;
+        if (auto backend = x11(program)) return backend;
     }
     auto backend = std::make_unique<HeadlessBackend>(HeadlessConfigFromEnvironment());
     if (const char* path = std::getenv("VEXLO_HEADLESS_SCRIPT"); path && *path) {

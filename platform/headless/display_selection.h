@@ -20,7 +20,14 @@ enum class DisplayKind { Headless, X11 };
 // The choice alone, for given values of VEXLO_DISPLAY and DISPLAY (null: unset).
 DisplayKind ChooseDisplay(const char* vexloDisplay, const char* display, bool x11Available);
 
-using BackendFactory = std::function<std::unique_ptr<win::DisplayBackend>()>;
+// Who the program is to a desktop (X's WM_CLASS: an instance and a class name). Empty names
+// leave the display's own (the updater's).
+struct ProgramClass {
+    std::string instance;
+    std::string name;
+};
+
+using BackendFactory = std::function<std::unique_ptr<win::DisplayBackend>(const ProgramClass&)>;
 // The X11 backend registers its factory here; a factory that gives null falls back to
 // headless (no server reachable, for instance).
 void SetX11BackendFactory(BackendFactory factory);
@@ -28,6 +35,6 @@ void SetX11BackendFactory(BackendFactory factory);
 // The headless configuration a real process gets from its environment.
 HeadlessConfig HeadlessConfigFromEnvironment();
 
-std::unique_ptr<win::DisplayBackend> CreateDisplayBackendFromEnvironment();
+std::unique_ptr<win::DisplayBackend> CreateDisplayBackendFromEnvironment(const ProgramClass& program = {});
 
 }  // namespace vexlo::headless

@@ -275,15 +275,21 @@ void HeadlessBackend::SetPrimarySelectionText(const std::u16string& text) {
     primary_ = text;
 }
 
-void HeadlessBackend::SetTextInputSpot(win::Window window, std::optional<gfx::Rect> caret) {
+void HeadlessBackend::SetTextInputSpot(win::Window window, std::optional<win::TextInputSpot> spot) {
     std::lock_guard lock(mutex_);
-    if (caret) textSpots_[window] = *caret; else textSpots_.erase(window);
+    if (spot) textSpots_[window] = *spot; else textSpots_.erase(window);
 }
 
 std::optional<gfx::Rect> HeadlessBackend::TextInputSpot(win::Window window) const {
     std::lock_guard lock(mutex_);
     auto it = textSpots_.find(window);
-    return it == textSpots_.end() ? std::nullopt : std::optional<gfx::Rect>(it->second);
+    return it == textSpots_.end() ? std::nullopt : std::optional<gfx::Rect>(it->second.caret);
+}
+
+std::optional<gfx::Rect> HeadlessBackend::TextInputArea(win::Window window) const {
+    std::lock_guard lock(mutex_);
+    auto it = textSpots_.find(window);
+    return it == textSpots_.end() ? std::nullopt : it->second.area;
 }
 
 void HeadlessBackend::SetPopupGrab(const std::vector<win::Window>& chain) {

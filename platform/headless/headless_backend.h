@@ -74,7 +74,7 @@ public:
     void Wake() override;
     void Sleep(uint32_t ms) override;
     void SetPopupGrab(const std::vector<win::Window>& chain) override;
-    void SetTextInputSpot(win::Window window, std::optional<gfx::Rect> caret) override;
+    void SetTextInputSpot(win::Window window, std::optional<win::TextInputSpot> spot) override;
     void SetCursorShape(const win::CursorImage& cursor) override;
     void WarpCursor(gfx::Point screenPoint) override;
     std::optional<std::u16string> GetClipboardText() override;
@@ -109,6 +109,8 @@ public:
     std::vector<win::Window> PopupGrab() const;
     // Where the window system last said typed text goes in a top-level window.
     std::optional<gfx::Rect> TextInputSpot(win::Window window) const;
+    // The field the caret stands in, as the window system last told (none: not said).
+    std::optional<gfx::Rect> TextInputArea(win::Window window) const;
 
 private:
     struct TrayRecord {
@@ -134,7 +136,7 @@ private:
     std::vector<uint32_t> cursorShapes_;
     gfx::Point warpedCursor_;
     std::vector<win::Window> popupGrab_;
-    std::map<win::Window, gfx::Rect> textSpots_;
+    std::map<win::Window, win::TextInputSpot> textSpots_;
     std::optional<std::u16string> clipboard_;
     std::optional<std::u16string> primary_;
     std::vector<TrayRecord> tray_;

@@ -17,24 +17,29 @@ bool detail::SystemState::CaretOnNow() const {
 
 void detail::SystemState::NoteCaretSpot() {
     Window root;
-    std::optional<gfx::Rect> rect;
+    std::optional<TextInputSpot> spot;
     if (const WindowData* d = Find(caret.window)) {
         root = RootOf(caret.window);
         if (const WindowData* rd = Find(root)) {
             const gfx::Rect client = ClientScreenRect(*d);
             const gfx::Point origin = WindowOrigin(*rd);
-            const int left = client.left + caret.pos.x - origin.x;
-            const int top = client.top + caret.pos.y - origin.y;
-            rect = gfx::Rect{left, top, left + caret.width, top + caret.height};
+            // Client coordinates of the caret's window into the root window's.
+            const int dx = client.left - origin.x;
+            const int dy = client.top - origin.y;
+            // The caret, or where the window says its composition starts, at the caret's size.
+            const CompositionForm& form = d->composition;
+            const gfx::Point at = (form.style & (CFS_POINT | CFS_RECT)) ? form.currentPos : caret.pos;
+            spot = TextInputSpot{gfx::Rect::FromXYWH(at.x + dx, at.y + dy, caret.width, caret.height), std::nullopt};
+            if (form.style & CFS_RECT) spot->area = form.area.Offset(dx, dy);
         }
     }
-    if (root == caretSpotWindow && rect == caretSpot) return;
+    if (root == caretSpotWindow && spot == caretSpot) return;
     if (caretSpotWindow && caretSpotWindow != root && Find(caretSpotWindow)) {
         backend->SetTextInputSpot(caretSpotWindow, std::nullopt);
     }
     caretSpotWindow = root;
-    caretSpot = rect;
-    if (root) backend->SetTextInputSpot(root, rect);
+    caretSpot = spot;
+    if (root) backend->SetTextInputSpot(root, spot);
 }
 
 bool CreateCaret(Window window, int width, int height) {
@@ -104,6 +109,27 @@ bool HideCaret(Window window) {
 uint32_t GetCaretBlinkTime() {
     SystemState* s = Current();
     return s ? s->options.caretBlinkTimeMs : 530;
+}
+
+bool ImmSetCompositionWindow(Window window, const CompositionForm& form) {
+    SystemState* s = Current();
+    if (!s) return false;
+    std::lock_guard lock(s->mutex);
+    WindowData* d = s->FindAlive(window);
+    if (!d || d->thread != sync::CurrentThreadId()) return false;
+    d->composition = form;
+    if (s->caret.window == window) s->NoteCaretSpot();
+    return true;
+}
+
+bool ImmGetCompositionWindow(Window window, CompositionForm* form) {
+    SystemState* s = Current();
+    if (!s || !form) return false;
+    std::lock_guard lock(s->mutex);
+    const WindowData* d = s->FindAlive(window);
+    if (!d) return false;
+    *form = d->composition;
+    return true;
 }
 
 CaretInfo GetCaretInfo() {

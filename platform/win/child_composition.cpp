@@ -78,22 +78,26 @@ void SystemState::SyncNativeChildren(Window rootWindow) {
     WindowData* root = Find(rootWindow);
     if (!root || !IsTopLevel(*root) || root->handle == desktop) return;
     const gfx::Point origin = WindowOrigin(*root);
-    // Depth first with the visibility below the root carried down.
-    std::vector<std::pair<Window, bool>> pending;
-    for (Window c : root->children) pending.emplace_back(c, true);
-    while (!pending.empty()) {
-        const auto [window, parentVisible] = pending.back();
-        pending.pop_back();
-        WindowData* child = Find(window);
-        if (!child || child->stage == Stage::Destroying) continue;
-        NativeChildState state;
-        state.root = root->handle;
-        state.client = ClientScreenRect(*child).Offset(-origin.x, -origin.y);
-        state.visible = parentVisible && (child->style & WS_VISIBLE);
-        child->nativeChild = true;
-        backend->UpdateNativeChild(window, state);
-        for (Window c : child->children) pending.emplace_back(c, state.visible);
-    }
+    // As the frames compose them: each child clipped to its ancestors' client areas, the
+    // children of a window from the back, each followed by its own (which lie on it).
+    std::vector<Window> backToFront;
+    auto sync = [&](auto& self, const WindowData& parent, bool parentVisible, gfx::Rect clip) -> void {
+        for (auto it = parent.children.rbegin(); it != parent.children.rend(); ++it) {
+            WindowData* child = Find(*it);
+            if (!child || child->stage == Stage::Destroying) continue;
+            NativeChildState state;
+            state.root = root->handle;
+            state.client = ClientScreenRect(*child).Offset(-origin.x, -origin.y);
+            state.visible = parentVisible && (child->style & WS_VISIBLE);
+            state.shown = state.client.Intersect(clip);
+            child->nativeChild = true;
+            backend->UpdateNativeChild(*it, state);
+            backToFront.push_back(*it);
+            self(self, *child, state.visible, state.shown);
+        }
+    };
+    sync(sync, *root, true, ClientScreenRect(*root).Offset(-origin.x, -origin.y));
+    backend->RestackNativeChildren(root->handle, {backToFront.rbegin(), backToFront.rend()});
 }
 
 }  // namespace vexlo::win::detail

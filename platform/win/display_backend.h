@@ -44,6 +44,17 @@ struct NativeChildState {
     Window root;           // the top-level window it lives in
     gfx::Rect client;      // its client area, in the root window's coordinates
     bool visible = false;  // it and every ancestor below the root are visible
+    // The part of `client` its ancestors' client areas leave to it (root window
+    // coordinates): a display shows nothing of the child outside it.
+    gfx::Rect shown;
+};
+
+// Where typed text goes in a top-level window, in window coordinates: the caret, and the
+// field it stands in when the field's owner said (the composition may take that area).
+struct TextInputSpot {
+    gfx::Rect caret;
+    std::optional<gfx::Rect> area;
+    bool operator==(const TextInputSpot&) const = default;
 };
 
 enum class FrameKind {
@@ -147,6 +158,13 @@ public:
         (void)state;
     }
     virtual void DestroyNativeChild(Window child) { (void)child; }
+    // The child windows of a top-level window front to back, after any change of their
+    // order or their family: a child lies in front of its parent, and every child of a
+    // window behind a sibling lies behind that sibling's children too.
+    virtual void RestackNativeChildren(Window root, const std::vector<Window>& frontToBack) {
+        (void)root;
+        (void)frontToBack;
+    }
     virtual void PresentChildFrame(Window child, const gfx::Bitmap& pixels) {
         (void)child;
         (void)pixels;
@@ -176,11 +194,11 @@ public:
     // soon as one is shown). An empty chain lets the input go.
     virtual void SetPopupGrab(const std::vector<Window>& chain) { (void)chain; }
 
-    // Where typed text goes in a top-level window: the caret, in window coordinates (none:
-    // the window has no caret). An input method shows its composition and candidates there.
-    virtual void SetTextInputSpot(Window window, std::optional<gfx::Rect> caret) {
+    // Where typed text goes in a top-level window (none: the window has no caret). An input
+    // method shows its composition and candidates there.
+    virtual void SetTextInputSpot(Window window, std::optional<TextInputSpot> spot) {
         (void)window;
-        (void)caret;
+        (void)spot;
     }
 
     // The image pointer is valid during the call only: copy what is kept.

@@ -96,7 +96,13 @@ void SystemState::QueueInput(const InputEvent& event) {
     std::lock_guard lock(mutex);
     if (event.type == Type::ScreenChanged) {
         // Nobody's input: what reads the screen or the work area from now on sees it.
+        const bool workAreaChanged = !(screen.workArea == event.screen.workArea);
         screen = event.screen;
+        // And every top-level window hears of a new work area, as from the shell: a window
+        // placed by it (a popup at its corner) places itself again.
+        if (workAreaChanged) {
+            for (Window w : topLevel) Post(w, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+        }
         return;
     }
     QueuedInput in;

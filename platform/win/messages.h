@@ -23,6 +23,7 @@ inline constexpr uint32_t WM_CLOSE = 0x0010;
 inline constexpr uint32_t WM_QUIT = 0x0012;
 inline constexpr uint32_t WM_ERASEBKGND = 0x0014;
 inline constexpr uint32_t WM_SHOWWINDOW = 0x0018;
+inline constexpr uint32_t WM_SETTINGCHANGE = 0x001A;  // wParam: SPI_* of what changed
 inline constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 inline constexpr uint32_t WM_CANCELMODE = 0x001F;
 inline constexpr uint32_t WM_SETCURSOR = 0x0020;

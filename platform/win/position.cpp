@@ -220,8 +220,10 @@ bool SystemState::SetWindowPosLocked(Lock& lock, Window window, Window after, in
             PresentSurface(*d);
         }
     }
-    // A child of a layered window lives in its root's frame: the root shows it anew.
-    if (!topLevelWindow && (showing || hiding || moved || sized)) {
+    // A child of a layered window lives in its root's frame: the root shows it anew. (A
+    // display that shows children as its own windows stacks them again on a new order.)
+    const bool reordered = !(pos.flags & SWP_NOZORDER);
+    if (!topLevelWindow && (showing || hiding || moved || sized || reordered)) {
         SyncNativeChildren(RootOf(window));
         if ((d = Find(window)) == nullptr) return false;
         PresentLayeredRootOf(*d);

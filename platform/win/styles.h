@@ -150,7 +150,8 @@ inline constexpr int SM_CXMAXIMIZED = 61;
 inline constexpr int SM_CYMAXIMIZED = 62;
 inline constexpr int SM_CMONITORS = 80;
 
-// SystemParametersInfo actions.
+// SystemParametersInfo actions (SPI_SETWORKAREA also names the change in WM_SETTINGCHANGE).
+inline constexpr uint32_t SPI_SETWORKAREA = 0x002F;
 inline constexpr uint32_t SPI_GETWORKAREA = 0x0030;
 inline constexpr uint32_t SPI_GETMOUSEHOVERWIDTH = 0x0062;
 inline constexpr uint32_t SPI_GETMOUSEHOVERHEIGHT = 0x0064;

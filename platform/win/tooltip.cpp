@@ -25,6 +25,7 @@ struct TooltipData {
     bool visible = false;
     std::u16string shownText;
     std::optional<size_t> hotTool;  // normal mode: the tool the relayed mouse rests on
+    std::optional<Msg> lastMove;     // where the relayed mouse rests (its last move), until it leaves
     bool suppressed = false;         // after a click or an automatic pop, until the tool changes
     int maxWidth = -1;
     uint32_t initialDelay = 0;  // 0: the double-click time
@@ -114,8 +115,25 @@ std::optional<size_t> ToolUnder(const TooltipData& d, const Msg& m) {
     return std::nullopt;
 }
 
+// A tool added or changed where the relayed mouse already rests counts as the mouse
+// coming onto it: its tip comes after the initial delay, with no further move. (An owner
+// adds its tool when the mouse comes in, after that move was relayed.)
+void ToolsChanged(Window tip, TooltipData& d) {
+    if (d.tracking || d.visible || !d.lastMove) return;
+    // Only while the mouse is still there: it may have left without a relayed message.
+    gfx::Point cursor;
+    if (!GetCursorPos(&cursor) || cursor != d.lastMove->pt) return;
+    const std::optional<size_t> under = ToolUnder(d, *d.lastMove);
+    if (!under || under == d.hotTool) return;
+    d.hotTool = under;
+    d.suppressed = false;
+    SetTimer(tip, kInitialTimer, InitialDelay(d));
+}
+
 void Relay(Window tip, TooltipData& d, const Msg* m) {
     if (!m || d.tracking) return;
+    if (m->message == WM_MOUSEMOVE) d.lastMove = *m;
+    if (m->message == WM_MOUSELEAVE) d.lastMove.reset();
     if (m->message == WM_MOUSEMOVE) {
         const std::optional<size_t> under = ToolUnder(d, *m);
         if (under != d.hotTool) {
@@ -175,6 +193,7 @@ intptr_t TooltipProc(Window w, uint32_t message, uintptr_t wParam, intptr_t lPar
             } else {
                 d->tools.push_back(*info);
             }
+            ToolsChanged(w, *d);
             return 1;
         }
         case TTM_DELTOOL: {
@@ -196,6 +215,7 @@ intptr_t TooltipProc(Window w, uint32_t message, uintptr_t wParam, intptr_t lPar
         }
         case TTM_NEWTOOLRECT:
             if (auto i = FindTool(*d, info)) d->tools[*i].rect = info->rect;
+            ToolsChanged(w, *d);
             return 0;
         case TTM_UPDATETIPTEXT:
         case TTM_SETTOOLINFO:
@@ -205,6 +225,7 @@ intptr_t TooltipProc(Window w, uint32_t message, uintptr_t wParam, intptr_t lPar
                 } else {
                     d->tools[*i].text = info->text;
                 }
+                if (message == TTM_SETTOOLINFO) ToolsChanged(w, *d);
                 const bool shownForIt = d->visible && (d->tracking ? d->trackedTool == i : d->hotTool == i);
                 if (shownForIt && d->tracking) {
                     ShowTracked(w, *d);
@@ -248,7 +269,8 @@ intptr_t TooltipProc(Window w, uint32_t message, uintptr_t wParam, intptr_t lPar
             Relay(w, *d, reinterpret_cast<const Msg*>(lParam));
             return 0;
         case TTM_POP:
-            Hide(w, *d);
+            // Pops the tip shown; a tip still waiting for its delay comes all the same.
+            if (d->visible) Hide(w, *d);
             return 0;
         case TTM_POPUP:
             if (d->tracking) {

@@ -26,6 +26,19 @@ struct Msg {
     gfx::Point pt;      // cursor position, screen coordinates
 };
 
+// Where an input method puts what is being composed in a window (COMPOSITIONFORM), client
+// coordinates. CFS_DEFAULT: at the caret; CFS_POINT: starting at currentPos (the caret's
+// top-left); CFS_RECT: there, and within `area` (the field the text goes into).
+inline constexpr uint32_t CFS_DEFAULT = 0x0000;
+inline constexpr uint32_t CFS_RECT = 0x0001;
+inline constexpr uint32_t CFS_POINT = 0x0002;
+struct CompositionForm {
+    uint32_t style = CFS_DEFAULT;
+    gfx::Point currentPos;
+    gfx::Rect area;
+    bool operator==(const CompositionForm&) const = default;
+};
+
 // The creation record WM_NCCREATE and WM_CREATE point to (CREATESTRUCT).
 struct CreateStruct {
     void* createParams = nullptr;  // CreateWindowEx's last argument

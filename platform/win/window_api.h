@@ -241,6 +241,13 @@ struct CaretInfo {
 };
 CaretInfo GetCaretInfo();
 
+// ---- Input method ----
+// The composition window of a window's input context (ImmSetCompositionWindow; each window
+// has one context, so the window stands for it). A window that draws its own caret says
+// here where its text goes. False for a window that is not one of this thread's.
+bool ImmSetCompositionWindow(Window window, const CompositionForm& form);
+bool ImmGetCompositionWindow(Window window, CompositionForm* form);
+
 // ---- Clipboard (Unicode text) ----
 bool SetClipboardText(std::u16string_view text);
 std::optional<std::u16string> GetClipboardText();

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -45,8 +46,9 @@ struct NativeWindow {
     gfx::Size contentSize;
     XIC inputContext = nullptr;
     bool spotStyle = false;  // the context shows its composition at textSpot
-    std::optional<gfx::Rect> textSpot;  // the caret, window coordinates
+    std::optional<win::TextInputSpot> textSpot;  // the caret and its field, window coordinates
     std::optional<gfx::Point> acceptedSpot;  // the spot the input method last took
+    std::optional<gfx::Rect> acceptedArea;   // the area it last took (the field)
     bool overrideRedirect = false;
     bool mapRequested = false;
     bool viewable = false;
@@ -84,6 +86,9 @@ struct NativeChild {
     bool uploaded = false;
     bool mapped = false;
     gfx::Rect placed;    // where it was last put (root window coordinates)
+    // What its bounding shape leaves of it (its own coordinates) as last given to the
+    // server; none: the whole window.
+    std::optional<gfx::Rect> clip;
     ::Window client = 0;  // another program's window inside it
 };
 
@@ -197,6 +202,8 @@ struct X11Backend::Impl {
     bool CheckCompositor();
     void ReadWindowManagerSupport();
     win::ScreenInfo ReadScreen() const;
+    // WM_CLASS of a window of the program (options.instanceName, options.className).
+    void SetClassHint(::Window xid);
 
     // ---- Windows (native_windows.cpp) ----
     std::map<win::Window, NativeWindow> windows;
@@ -242,6 +249,13 @@ struct X11Backend::Impl {
     void CreateInputContext(NativeWindow& w);
     void CreateInputContexts();  // for every window with an X window, after a new method
     void ApplyTextSpot(NativeWindow& w, bool caretGone);
+    // Xlib's nested list of the pre-edit attributes given (the spot, the area, the font
+    // set), freed with the holder.
+    struct FreeNestedList {
+        void operator()(void* list) const { XFree(list); }
+    };
+    using NestedList = std::unique_ptr<void, FreeNestedList>;
+    static NestedList PreeditAttributes(XPoint* spot, XRectangle* area, XFontSet font);
     // ---- Child windows (child_windows.cpp) ----
     std::map<win::Window, NativeChild> children;
     NativeChild* FindChildByXid(::Window xid);  // by its own window or by the window it holds
@@ -252,6 +266,11 @@ struct X11Backend::Impl {
     void TakeChildrenOut(const NativeWindow& w);
     void PutChildrenIn(const NativeWindow& w);
     void DestroyChild(NativeChild& c);
+    // The window system's order of a top-level window's children (front first), and the
+    // X windows last stacked so.
+    std::map<win::Window, std::vector<win::Window>> childOrder;
+    std::map<win::Window, std::vector<::Window>> appliedChildStack;
+    void ApplyChildStacking(win::Window root);
     void HoldClient(NativeChild& c, ::Window client);
     // Structure events of child windows and the windows they hold; true when it was one.
     bool HandleChildEvent(const XEvent& event);

@@ -3,6 +3,7 @@
 #include "platform/x11/backend_impl.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <cstring>
@@ -70,7 +71,24 @@ void X11Backend::Impl::PlaceChild(NativeChild& c) {
         }
         c.placed = r;
     }
-    const bool show = c.state.visible && !r.IsEmpty();
+    // Its ancestors' client areas cut it, as they cut its pixels in the frames: a bounding
+    // shape of what they leave (which cuts a window held in it too).
+    const gfx::Rect shown = c.state.shown.Intersect(r).Offset(-r.left, -r.top);
+    const bool whole = shown == gfx::Rect{0, 0, r.width(), r.height()};
+    const std::optional<gfx::Rect> clip = whole ? std::nullopt : std::optional<gfx::Rect>(shown);
+    if (shapeExtension && c.clip != clip) {
+        if (clip) {
+            XRectangle rect{static_cast<short>(ClampPosition(clip->left)), static_cast<short>(ClampPosition(clip->top)),
+                            static_cast<unsigned short>(ClampExtent(clip->width())),
+                            static_cast<unsigned short>(ClampExtent(clip->height()))};
+            XShapeCombineRectangles(display, c.xid, ShapeBounding, 0, 0, &rect, clip->IsEmpty() ? 0 : 1, ShapeSet,
+                                    Unsorted);
+        } else {
+            XShapeCombineMask(display, c.xid, ShapeBounding, 0, 0, None, ShapeSet);
+        }
+        c.clip = clip;
+    }
+    const bool show = c.state.visible && !r.IsEmpty() && !shown.IsEmpty();
     if (show && !c.mapped) XMapWindow(display, c.xid);
     if (!show && c.mapped) XUnmapWindow(display, c.xid);
     c.mapped = show;
@@ -117,6 +135,25 @@ void X11Backend::Impl::PutChildrenIn(const NativeWindow& w) {
     for (auto& [handle, c] : children) {
         if (c.state.root == w.handle) PlaceChild(c);
     }
+    appliedChildStack.erase(w.handle);  // put in one by one: stacked anew
+    ApplyChildStacking(w.handle);
+}
+
+void X11Backend::Impl::ApplyChildStacking(win::Window rootHandle) {
+    auto order = childOrder.find(rootHandle);
+    auto top = windows.find(rootHandle);
+    if (order == childOrder.end() || top == windows.end() || !top->second.xid) return;
+    std::vector<::Window> stack;
+    for (win::Window child : order->second) {
+        auto it = children.find(child);
+        if (it != children.end() && it->second.xid && it->second.parentXid == top->second.xid) {
+            stack.push_back(it->second.xid);
+        }
+    }
+    std::vector<::Window>& applied = appliedChildStack[rootHandle];
+    if (stack == applied) return;
+    if (!stack.empty()) XRestackWindows(display, stack.data(), static_cast<int>(stack.size()));
+    applied = std::move(stack);
 }
 
 void X11Backend::Impl::DestroyChild(NativeChild& c) {
@@ -194,6 +231,14 @@ void X11Backend::UpdateNativeChild(win::Window child, const NativeChildState& st
     c.handle = child;
     c.state = state;
     s.PlaceChild(c);
+    s.AfterRequests();
+}
+
+void X11Backend::RestackNativeChildren(win::Window root, const std::vector<win::Window>& frontToBack) {
+    Impl& s = *impl_;
+    std::lock_guard lock(s.mutex);
+    s.childOrder[root] = frontToBack;
+    s.ApplyChildStacking(root);
     s.AfterRequests();
 }
 

@@ -3,6 +3,7 @@
 // and asking the owner for its text.
 #include "platform/base/text.h"
 #include "platform/x11/backend_impl.h"
+#include "platform/x11/line_ends.h"
 #include "platform/x11/properties.h"
 #include "platform/x11/selection_limits.h"
 
@@ -36,7 +37,9 @@ void X11Backend::Impl::ServeSelection(const XSelectionRequestEvent& r) {
     ErrorTrap trap(display);  // the requestor may be gone
     const OwnedSelection* owned = OwnedSelectionFor(r.selection);
     if (owned && owned->text && r.owner == helper) {
-        const std::string& text = *owned->text;
+        // Kept as the window system gave it (its own paste reads it back unchanged); other
+        // clients get their line ends.
+        const std::string text = LineEndsForX(*owned->text);
         if (r.target == atoms.TARGETS) {
             SetProperty32(display, r.requestor, property, XA_ATOM,
                           {atoms.TARGETS, atoms.TIMESTAMP, atoms.UTF8_STRING, atoms.textPlainUtf8, XA_STRING,
@@ -197,12 +200,13 @@ std::optional<std::u16string> X11Backend::Impl::SelectionText(Atom selection) {
         auto bytes = ReadSelection(selection, target, &type);
         if (!bytes) continue;
         while (!bytes->empty() && bytes->back() == '\0') bytes->pop_back();
+        const std::string lines = LineEndsFromX(*bytes);
         if (type == XA_STRING) {
             std::u16string text;
-            for (unsigned char c : *bytes) text.push_back(c);
+            for (unsigned char c : lines) text.push_back(c);
             return text;
         }
-        return Utf8ToWide(*bytes);
+        return Utf8ToWide(lines);
     }
     return std::nullopt;
 }

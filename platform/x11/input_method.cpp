@@ -56,15 +56,29 @@ XIMStyle ChooseStyle(XIM im) {
     return chosen ? chosen : XIMPreeditNothing | XIMStatusNothing;
 }
 
-XPoint SpotOf(const std::optional<gfx::Rect>& caret) {
+XPoint SpotOf(const std::optional<win::TextInputSpot>& spot) {
     // The spot is where the baseline of the next character starts: the caret's foot.
     XPoint p{0, 0};
-    if (caret) {
-        p.x = static_cast<short>(std::clamp(caret->left, -32768, 32767));
-        p.y = static_cast<short>(std::clamp(caret->bottom, -32768, 32767));
+    if (spot) {
+        p.x = static_cast<short>(std::clamp(spot->caret.left, -32768, 32767));
+        p.y = static_cast<short>(std::clamp(spot->caret.bottom, -32768, 32767));
     }
     return p;
 }
+
+// The area the composition may take (the field), when the window system knows it.
+std::optional<XRectangle> AreaOf(const std::optional<win::TextInputSpot>& spot) {
+    if (!spot || !spot->area || spot->area->IsEmpty()) return std::nullopt;
+    const gfx::Rect& a = *spot->area;
+    XRectangle r{};
+    r.x = static_cast<short>(std::clamp(a.left, -32768, 32767));
+    r.y = static_cast<short>(std::clamp(a.top, -32768, 32767));
+    r.width = static_cast<unsigned short>(std::clamp(a.width(), 1, 65535));
+    r.height = static_cast<unsigned short>(std::clamp(a.height(), 1, 65535));
+    return r;
+}
+
+gfx::Rect RectOf(const XRectangle& r) { return gfx::Rect::FromXYWH(r.x, r.y, r.width, r.height); }
 
 // Whether the user names an input method server (XMODIFIERS "@im=NAME", not "none").
 bool UserNamesServer() {
@@ -167,13 +181,15 @@ void X11Backend::Impl::CreateInputContext(NativeWindow& w) {
     if (!inputMethod || w.inputContext) return;
     if (inputStyle & XIMPreeditPosition) {
         XPoint spot = SpotOf(w.textSpot);
-        XVaNestedList preedit = imFontSet ? XVaCreateNestedList(0, XNSpotLocation, &spot, XNFontSet, imFontSet, nullptr)
-                                          : XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
         w.inputContext = XCreateIC(inputMethod, XNInputStyle, inputStyle, XNClientWindow, w.xid, XNFocusWindow, w.xid,
-                                   XNPreeditAttributes, preedit, nullptr);
-        XFree(preedit);
+                                   XNPreeditAttributes, PreeditAttributes(&spot, nullptr, imFontSet).get(), nullptr);
         w.spotStyle = w.inputContext != nullptr;
-        if (w.spotStyle) w.acceptedSpot = gfx::Point{spot.x, spot.y};
+        if (w.spotStyle) {
+            w.acceptedSpot = gfx::Point{spot.x, spot.y};
+            w.acceptedArea.reset();
+            // The field, once the window system knows it (a context made while an edit has the caret).
+            if (w.textSpot) ApplyTextSpot(w, false);
+        }
     }
     if (!w.inputContext) {
         w.inputContext = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
@@ -196,21 +212,55 @@ void X11Backend::Impl::ApplyTextSpot(NativeWindow& w, bool caretGone) {
         return;
     }
     if (!w.spotStyle || !w.textSpot) return;
+    // The field first: a method keeps the composition inside its area, so the spot it is
+    // then told lies within the area it already has.
+    if (std::optional<XRectangle> area = AreaOf(w.textSpot); area && w.acceptedArea != RectOf(*area)) {
+        if (!XSetICValues(w.inputContext, XNPreeditAttributes, PreeditAttributes(nullptr, &*area, nullptr).get(), nullptr)) {
+            w.acceptedArea = RectOf(*area);
+        }
+    }
     XPoint spot = SpotOf(w.textSpot);
-    XVaNestedList preedit = XVaCreateNestedList(0, XNSpotLocation, &spot, nullptr);
-    if (!XSetICValues(w.inputContext, XNPreeditAttributes, preedit, nullptr)) w.acceptedSpot = gfx::Point{spot.x, spot.y};
-    XFree(preedit);
+    if (!XSetICValues(w.inputContext, XNPreeditAttributes, PreeditAttributes(&spot, nullptr, nullptr).get(), nullptr)) {
+        w.acceptedSpot = gfx::Point{spot.x, spot.y};
+    }
 }
 
-void X11Backend::SetTextInputSpot(win::Window window, std::optional<gfx::Rect> caret) {
+X11Backend::Impl::NestedList X11Backend::Impl::PreeditAttributes(XPoint* spot, XRectangle* area, XFontSet font) {
+    // Xlib's nested lists end at the first null name: only what is given goes in.
+    XPointer values[3] = {};
+    const char* names[3] = {};
+    int n = 0;
+    if (spot) {
+        names[n] = XNSpotLocation;
+        values[n++] = reinterpret_cast<XPointer>(spot);
+    }
+    if (area) {
+        names[n] = XNArea;
+        values[n++] = reinterpret_cast<XPointer>(area);
+    }
+    if (font) {
+        names[n] = XNFontSet;
+        values[n++] = reinterpret_cast<XPointer>(font);
+    }
+    XVaNestedList list = nullptr;
+    switch (n) {
+        case 1: list = XVaCreateNestedList(0, names[0], values[0], nullptr); break;
+        case 2: list = XVaCreateNestedList(0, names[0], values[0], names[1], values[1], nullptr); break;
+        case 3: list = XVaCreateNestedList(0, names[0], values[0], names[1], values[1], names[2], values[2], nullptr); break;
+        default: break;
+    }
+    return NestedList(list);
+}
+
+void X11Backend::SetTextInputSpot(win::Window window, std::optional<win::TextInputSpot> spot) {
     Impl& s = *impl_;
     std::lock_guard lock(s.mutex);
     auto it = s.windows.find(window);
     if (it == s.windows.end()) return;
     NativeWindow& w = it->second;
-    if (w.textSpot == caret) return;
-    const bool gone = w.textSpot && !caret;
-    w.textSpot = caret;
+    if (w.textSpot == spot) return;
+    const bool gone = w.textSpot && !spot;
+    w.textSpot = spot;
     s.ApplyTextSpot(w, gone);
     s.AfterRequests();
 }
@@ -223,6 +273,14 @@ std::optional<gfx::Point> X11Backend::InputMethodSpot(win::Window window) const 
     auto it = s.windows.find(window);
     if (it == s.windows.end() || !it->second.inputContext || !it->second.spotStyle) return std::nullopt;
     return it->second.acceptedSpot;
+}
+
+std::optional<gfx::Rect> X11Backend::InputMethodArea(win::Window window) const {
+    const Impl& s = *impl_;
+    std::lock_guard lock(s.mutex);
+    auto it = s.windows.find(window);
+    if (it == s.windows.end() || !it->second.inputContext || !it->second.spotStyle) return std::nullopt;
+    return it->second.acceptedArea;
 }
 
 bool X11Backend::InputMethodServerConnected() const {

@@ -186,10 +186,7 @@ void X11Backend::Impl::EnsureXWindow(NativeWindow& w) {
     w.alphaVisual = alpha;
     byXid[w.xid] = w.handle;
 
-    XClassHint classHint{};
-    classHint.res_name = const_cast<char*>("vexlo-updater");
-    classHint.res_class = const_cast<char*>("Vexlo");
-    XSetClassHint(display, w.xid, &classHint);
+    SetClassHint(w.xid);
     Atom protocols[] = {atoms.WM_DELETE_WINDOW, atoms._NET_WM_PING};
     XSetWMProtocols(display, w.xid, protocols, 2);
     SetProperty32(display, w.xid, atoms._NET_WM_PID, XA_CARDINAL, {static_cast<unsigned long>(getpid())});
@@ -615,6 +612,8 @@ void X11Backend::DestroyNativeWindow(win::Window window) {
         impl_->DestroyXWindow(it->second);
         impl_->windows.erase(it);
     }
+    impl_->childOrder.erase(window);
+    impl_->appliedChildStack.erase(window);
     std::erase(impl_->stack, window);
     impl_->AfterRequests();
 }

@@ -3,10 +3,17 @@
 #include "platform/headless/display_selection.h"
 #include "platform/x11/x11_backend.h"
 
+#include <utility>
+
 namespace {
 
 const bool g_registered = [] {
-    vexlo::headless::SetX11BackendFactory([] { return vexlo::x11::CreateX11BackendFromEnvironment(); });
+    vexlo::headless::SetX11BackendFactory([](const vexlo::headless::ProgramClass& program) {
+        vexlo::x11::X11BackendOptions options;
+        if (!program.instance.empty()) options.instanceName = program.instance;
+        if (!program.name.empty()) options.className = program.name;
+        return vexlo::x11::CreateX11BackendFromEnvironment(std::move(options));
+    });
     return true;
 }();
 

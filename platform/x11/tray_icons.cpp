@@ -95,10 +95,7 @@ void X11Backend::Impl::CreateTrayWindow(TrayIcon& icon, ::Window manager) {
     icon.xid = XCreateWindow(display, root, 0, 0, static_cast<unsigned>(icon.size.width),
                              static_cast<unsigned>(icon.size.height), 0, icon.depth, InputOutput, icon.visual, mask, &a);
     SetProperty32(display, icon.xid, atoms._XEMBED_INFO, atoms._XEMBED_INFO, {0, kXembedMapped});
-    XClassHint classHint{};
-    classHint.res_name = const_cast<char*>("vexlo-updater");
-    classHint.res_class = const_cast<char*>("Vexlo");
-    XSetClassHint(display, icon.xid, &classHint);
+    SetClassHint(icon.xid);
     SetProperty8(display, icon.xid, atoms._NET_WM_NAME, atoms.UTF8_STRING, WideToUtf8(icon.tip));
     icon.hintedSide = 0;
     SetTraySizeHints(icon, kTrayIconSide);

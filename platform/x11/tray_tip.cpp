@@ -69,10 +69,7 @@ void X11Backend::Impl::ShowTrayTip() {
         trayTip.xid = XCreateWindow(display, root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                                     depth, InputOutput, visual, CWOverrideRedirect | CWSaveUnder, &a);
         SetProperty32(display, trayTip.xid, atoms._NET_WM_WINDOW_TYPE, XA_ATOM, {atoms._NET_WM_WINDOW_TYPE_TOOLTIP});
-        XClassHint classHint{};
-        classHint.res_name = const_cast<char*>("vexlo-updater");
-        classHint.res_class = const_cast<char*>("Vexlo");
-        XSetClassHint(display, trayTip.xid, &classHint);
+        SetClassHint(trayTip.xid);
     }
     EncodePixels(screenFormat, box);
     const Pixmap next = XCreatePixmap(display, trayTip.xid, static_cast<unsigned>(width), static_cast<unsigned>(height),

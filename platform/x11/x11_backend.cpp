@@ -139,6 +139,13 @@ win::ScreenInfo X11Backend::Impl::ReadScreen() const {
     return s;
 }
 
+void X11Backend::Impl::SetClassHint(::Window xid) {
+    XClassHint hint{};
+    hint.res_name = options.instanceName.data();
+    hint.res_class = options.className.data();
+    XSetClassHint(display, xid, &hint);
+}
+
 // ---- X11Backend ----
 
 std::unique_ptr<X11Backend> X11Backend::Open(const X11BackendOptions& options) {
@@ -246,10 +253,9 @@ uint64_t X11Backend::UploadCount() const {
 
 uint64_t X11Backend::WaitReturns() const { return impl_->waitReturns.load(); }
 
-std::unique_ptr<win::DisplayBackend> CreateX11BackendFromEnvironment() {
+std::unique_ptr<win::DisplayBackend> CreateX11BackendFromEnvironment(X11BackendOptions options) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return nullptr;
-    X11BackendOptions options;
     options.display = name;
     auto backend = X11Backend::Open(options);
     if (!backend) {

@@ -16,6 +16,11 @@ namespace vexlo::x11 {
 struct X11BackendOptions {
     std::string display;          // empty: $DISPLAY
     bool allowAlphaVisual = true;  // false: always the opaque rendering
+    // WM_CLASS of every window the program shows (instance and class name): what desktops
+    // group its windows by and what window rules match. The updater's unless a program
+    // says who it is.
+    std::string instanceName = "vexlo-updater";
+    std::string className = "Vexlo";
 };
 
 class X11Backend final : public win::DisplayBackend {
@@ -40,7 +45,7 @@ public:
     void Wake() override;
     void Sleep(uint32_t ms) override;
     void SetPopupGrab(const std::vector<win::Window>& chain) override;
-    void SetTextInputSpot(win::Window window, std::optional<gfx::Rect> caret) override;
+    void SetTextInputSpot(win::Window window, std::optional<win::TextInputSpot> spot) override;
     void SetCursorShape(const win::CursorImage& cursor) override;
     void WarpCursor(gfx::Point screenPoint) override;
     std::optional<std::u16string> GetClipboardText() override;
@@ -54,6 +59,7 @@ public:
     bool ShowsChildWindows() const override { return true; }
     void UpdateNativeChild(win::Window child, const win::NativeChildState& state) override;
     void DestroyNativeChild(win::Window child) override;
+    void RestackNativeChildren(win::Window root, const std::vector<win::Window>& frontToBack) override;
     void PresentChildFrame(win::Window child, const gfx::Bitmap& pixels) override;
     uint64_t NativeChildId(win::Window child) const override;
     bool AdoptForeignWindow(win::Window child, uint64_t foreignId) override;
@@ -66,6 +72,8 @@ public:
     // Tests: the spot the window's input context tells its input method (none unless the
     // method draws at the spot), and whether such a method is connected.
     std::optional<gfx::Point> InputMethodSpot(win::Window window) const;
+    // The area (the field) the window's input context last took (none: not told one).
+    std::optional<gfx::Rect> InputMethodArea(win::Window window) const;
     bool InputMethodServerConnected() const;
     // The X window another program's window sits in, inside a child window (0: none).
     unsigned long HeldClientId(win::Window child) const;
@@ -87,7 +95,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The backend a real process gets when DISPLAY names a reachable server; null otherwise.
-std::unique_ptr<win::DisplayBackend> CreateX11BackendFromEnvironment();
+// The backend a real process gets when DISPLAY names a reachable server (on that server,
+// whatever `options.display` says); null otherwise.
+std::unique_ptr<win::DisplayBackend> CreateX11BackendFromEnvironment(X11BackendOptions options = {});
 
 }  // namespace vexlo::x11

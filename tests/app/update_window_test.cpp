@@ -230,6 +230,48 @@ TEST_F(UpdateWindow, CloseHidesTheWindowWhileTheDownloadGoesOn) {
     EXPECT_EQ(WindowRect().height(), 90);
 }
 
+// A tray panel that starts (or goes, or moves) while the popup is shown changes the work
+// area: the popup keeps to the new corner, clear of the panel, without taking the foreground.
+TEST_F(UpdateWindow, AShownWindowFollowsTheWorkAreaToItsNewCorner) {
+    service::ReplyPlan slow = service::ReplyPlan::Generated(200000);
+    slow.stallAfter = 1000;
+    slow.stallMs = 300;
+    Open(slow);
+    const win::Window foreground = win::GetForegroundWindow();
+    struct Case {
+        const char* what;
+        gfx::Rect work;
+    };
+    const Case cases[] = {
+        {"a panel along the bottom", {0, 0, 1920, 1000}},
+        {"a panel along the right", {0, 0, 1860, 1080}},
+        {"no panel", {0, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::InputEvent change;
+        change.type = win::InputEvent::Type::ScreenChanged;
+        change.screen = {{1920, 1080}, c.work};
+        harness_.Inject(change);
+        harness_.Pump();
+        const gfx::Rect r = WindowRect();
+        EXPECT_EQ(r, (gfx::Rect{c.work.right - r.width(), c.work.bottom - r.height(), c.work.right, c.work.bottom}));
+        EXPECT_EQ(win::GetForegroundWindow(), foreground);
+    }
+    // A hidden popup stays where it is until the tray icon shows it at the corner.
+    const gfx::Point at = Middle(u"close_btn");
+    harness_.Click(at.x, at.y);
+    ASSERT_FALSE(win::IsWindowVisible(window()));
+    const gfx::Rect hiddenAt = WindowRect();
+    win::InputEvent change;
+    change.type = win::InputEvent::Type::ScreenChanged;
+    change.screen = {{1920, 1080}, {0, 0, 1920, 1040}};
+    harness_.Inject(change);
+    harness_.Pump();
+    EXPECT_FALSE(win::IsWindowVisible(window()));
+    EXPECT_EQ(WindowRect(), hiddenAt);
+}
+
 TEST_F(UpdateWindow, InstallStartsTheInstallerWithoutParametersAndEnds) {
     Open();
     RunUntilPanel(u"install_layout");

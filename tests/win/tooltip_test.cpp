@@ -15,6 +15,7 @@ protected:
         host = windows.Popup({100, 100, 300, 200}, [this](Window w, uint32_t m, uintptr_t wp, intptr_t lp) -> std::optional<intptr_t> {
             if (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST && tip) {
                 Msg relay{w, m, wp, lp, 0, {}};
+                GetCursorPos(&relay.pt);
                 SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<intptr_t>(&relay));
             }
             return std::nullopt;
@@ -62,6 +63,28 @@ TEST_F(TooltipTest, NormalModeShowsTheTipAfterTheMouseRestsAndHidesItWhenItLeave
     tool.rect = {0, 0, 100, 100};
     SendMessage(tip, TTM_NEWTOOLRECT, 0, reinterpret_cast<intptr_t>(&tool));
     h.MoveTo(250, 150);
+    EXPECT_FALSE(State().visible);
+}
+
+// An owner adds its tool when the mouse comes onto it, after relaying that very move: one
+// move and a rest bring the tip, and popping right after the adding does not keep it away.
+TEST_F(TooltipTest, AToolAddedWhereTheMouseRestsShowsItsTipWithoutAnotherMove) {
+    h.MoveTo(150, 150);  // relayed while no tool is there
+    ToolInfo tool{0, host, 1, {0, 0, 200, 100}, u"tip", 0};
+    SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<intptr_t>(&tool));
+    SendMessage(tip, TTM_POP, 0, 0);
+    h.Advance(499);
+    EXPECT_FALSE(State().visible);
+    h.Advance(1);
+    ASSERT_TRUE(State().visible);
+    EXPECT_EQ(State().text, u"tip");
+
+    // The mouse left without a move the host saw: a tool added now waits for one.
+    SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<intptr_t>(&tool));
+    EXPECT_FALSE(State().visible);
+    h.MoveTo(50, 50);
+    SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<intptr_t>(&tool));
+    h.Advance(2000);
     EXPECT_FALSE(State().visible);
 }
 

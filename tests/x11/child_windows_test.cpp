@@ -144,6 +144,49 @@ TEST_F(ChildWindowsTest, AChildOfALayeredWindowWithACompositor) {
     XDestroyWindow(probe(), manager);
 }
 
+// A window held inside a scrolled view (a child of a child, partly outside its parent) shows
+// only inside the view, and siblings overlap in the window system's order, as the frames
+// of a layered window compose them.
+TEST_F(ChildWindowsTest, AChildIsCutToItsParentAndSiblingsStackInTheWindowSystemsOrder) {
+    constexpr uint32_t kGreen = 0xFF00FF00u;
+    constexpr uint32_t kBlue = 0xFF0000E0u;
+    constexpr uint32_t kGrey = 0xFF606060u;  // the popup's own opaque half
+    StartSystem();
+    const Window popup = ShowLayeredPopup();
+    const Window view = windows().Create(WS_CHILD | WS_VISIBLE, {20, 20, 90, 120}, Painter(kBlue), popup);
+    // Scrolled by 30 both ways: its top-left corner lies outside the view.
+    const Window held = windows().Create(WS_CHILD | WS_VISIBLE, {-30, -30, 50, 70}, Painter(kRed), view);
+    const Window cover = windows().Create(WS_CHILD | WS_VISIBLE, {50, 40, 80, 60}, Painter(kGreen), popup);
+    PumpPending();
+    ASSERT_NE(ChildXid(held), 0u);
+
+    struct Point {
+        const char* what;
+        int x, y;
+    };
+    const Point outsideView{"the held window's part outside the view", 10, 10};
+    const Point heldInView{"the held window inside the view", 25, 25};
+    const Point viewOnly{"the view beside the held window", 80, 110};
+    const Point overlap{"where the cover overlaps the held window", 60, 45};
+    EXPECT_TRUE(ShowsAt(outsideView.x, outsideView.y, kGrey)) << outsideView.what;
+    EXPECT_TRUE(ShowsAt(heldInView.x, heldInView.y, kRed)) << heldInView.what;
+    EXPECT_TRUE(ShowsAt(viewOnly.x, viewOnly.y, kBlue)) << viewOnly.what;
+    EXPECT_TRUE(ShowsAt(overlap.x, overlap.y, kGreen)) << "the cover was made last: in front";
+
+    // The view comes to the front, with what it holds.
+    SetWindowPos(view, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(ShowsAt(overlap.x, overlap.y, kRed)) << overlap.what << ", the view in front";
+    EXPECT_TRUE(ShowsAt(outsideView.x, outsideView.y, kGrey)) << outsideView.what;
+    // And goes behind again.
+    SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(ShowsAt(overlap.x, overlap.y, kGreen)) << overlap.what << ", the cover in front";
+
+    // Scrolled back: the whole held window lies in the view and shows whole.
+    SetWindowPos(held, Window{}, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(ShowsAt(20 + 65, 20 + 95, kRed)) << "the held window's part that was scrolled out";
+    EXPECT_TRUE(ShowsAt(outsideView.x, outsideView.y, kGrey)) << "nothing left outside the view";
+}
+
 TEST_F(ChildWindowsTest, AnXtermSitsInAChildWindowAndGoesAlongWithIt) {
     if (access("/usr/bin/xterm", X_OK) != 0) GTEST_SKIP() << "xterm is not installed (tools/install-deps.sh)";
     StartSystem();

@@ -11,10 +11,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <future>
 #include <thread>
 
 #include "platform/base/text.h"
+#include "platform/x11/line_ends.h"
 
 namespace vexlo::x11::testing {
 namespace {
@@ -346,6 +348,71 @@ TEST_F(ClipboardTest, TheSelectedTextIsPrimaryForOtherProgramsAndBack) {
         return owner != None && owner != ours;
     }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return GetPrimarySelectionText() == u"from elsewhere"; }, 5000));
+}
+
+TEST(SelectionLineEnds, OtherClientsGetLfAndGiveBackCrLf) {
+    struct Case {
+        const char* ours;    // as the window system holds it
+        const char* theirs;  // as X clients see it
+        const char* back;    // their text as the window system gets it
+    };
+    const Case cases[] = {
+        {"one\r\ntwo\r\n", "one\ntwo\n", "one\r\ntwo\r\n"},
+        {"\r\n\r\n", "\n\n", "\r\n\r\n"},
+        {"no break", "no break", "no break"},
+        {"lone\ncr\r", "lone\ncr\r", "lone\r\ncr\r"},  // only pairs change on the way out
+        {"\r\r\n", "\r\n", "\r\n"},
+        {"Gr\xC3\xBC\xC3\x9F" "e\r\n\xE4\xBD\xA0", "Gr\xC3\xBC\xC3\x9F" "e\n\xE4\xBD\xA0",
+         "Gr\xC3\xBC\xC3\x9F" "e\r\n\xE4\xBD\xA0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ours);
+        EXPECT_EQ(LineEndsForX(c.ours), c.theirs);
+        EXPECT_EQ(LineEndsFromX(c.theirs), c.back);
+    }
+}
+
+// Copying lines (a multi-line edit's text) gives other programs LF line ends; their lines
+// come back with CR LF, on the clipboard and on PRIMARY alike.
+TEST_F(ClipboardTest, LinesGoToOtherProgramsWithLfAndComeBackWithCrLf) {
+    if (!XclipRun::Available()) GTEST_SKIP() << "xclip is not installed";
+    struct Selection {
+        const char* name;  // as xclip names it
+        const char* atom;
+        std::function<void(const std::u16string&)> set;
+        std::function<std::optional<std::u16string>()> get;
+    };
+    const Selection selections[] = {
+        {"clipboard", "CLIPBOARD", [](const std::u16string& t) { ASSERT_TRUE(SetClipboardText(t)); },
+         [] { return GetClipboardText(); }},
+        {"primary", "PRIMARY", [](const std::u16string& t) { SetPrimarySelectionText(t); },
+         [] { return GetPrimarySelectionText(); }},
+    };
+    for (const Selection& selection : selections) {
+        SCOPED_TRACE(selection.name);
+        selection.set(u"first line\r\n第二行\r\n\r\nlast");
+        {
+            XclipRun out(displayName(), {"-selection", selection.name, "-o"});
+            ASSERT_TRUE(PumpUntil([&] { return out.Done(); }, 10000));
+            EXPECT_EQ(out.Output(), "first line\n第二行\n\nlast");
+        }
+        {
+            XclipRun latin1(displayName(), {"-selection", selection.name, "-o", "-target", "STRING"});
+            ASSERT_TRUE(PumpUntil([&] { return latin1.Done(); }, 10000));
+            EXPECT_EQ(latin1.Output(), "first line\n???\n\nlast");
+        }
+        // The program reads its own text back as it gave it.
+        EXPECT_EQ(selection.get(), u"first line\r\n第二行\r\n\r\nlast");
+
+        const ::Window ours = XGetSelectionOwner(probe(), Intern(selection.atom));
+        XclipRun in(displayName(), {"-selection", selection.name, "-i", "-loops", "1", "-quiet"},
+                    "from\nelsewhere\r\nmixed\n");
+        ASSERT_TRUE(PumpUntil([&] {
+            const ::Window owner = XGetSelectionOwner(probe(), Intern(selection.atom));
+            return owner != None && owner != ours;
+        }, 10000));
+        EXPECT_EQ(selection.get(), u"from\r\nelsewhere\r\nmixed\r\n");
+    }
 }
 
 }  // namespace

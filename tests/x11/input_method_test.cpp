@@ -30,12 +30,19 @@ using namespace vexlo::win;
 constexpr int kEditLeft = 10;
 constexpr int kEditTop = 10;
 
-constexpr std::u16string_view kSkin =
-    u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<redudizu version=\"1.4\"><theme name=\"t\">"
-    u"<dsfont><font name=\"f\" height=\"12\"/></dsfont></theme><ducontrol>"
-    u"<duwindow name=\"w\" width=\"300\" height=\"100\">"
-    u"<edit name=\"e\" font=\"f\" left=\"10\" top=\"10\" width=\"200\" height=\"20\"/>"
-    u"</duwindow></ducontrol></redudizu>\r\n";
+constexpr int kEditWidth = 200;
+constexpr int kEditHeight = 20;
+
+// An opaque window with one edit; a layered one draws its caret itself.
+std::u16string Skin(bool layered) {
+    return std::u16string(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<redudizu version=\"1.4\"><theme name=\"t\">"
+                          u"<dsfont><font name=\"f\" height=\"12\"/></dsfont><dsstyle><style name=\"panel\">"
+                          u"<rect state=\"all\" fillcolor=\"RGB(250,250,250)\" fill=\"true\"/></style></dsstyle>"
+                          u"</theme><ducontrol><duwindow name=\"w\" width=\"300\" height=\"100\" style=\"panel\"") +
+           (layered ? u" layered=\"true\">" : u">") +
+           u"<edit name=\"e\" font=\"f\" left=\"10\" top=\"10\" width=\"200\" height=\"20\"/>"
+           u"</duwindow></ducontrol></redudizu>\r\n";
+}
 
 // Restores a variable of the test's own environment when the test ends.
 class ScopedVariable {
@@ -71,13 +78,18 @@ protected:
         ASSERT_TRUE(server_->engineReady()) << "uim-module-manager could not register " << engine.module;
         ASSERT_TRUE(server_->WaitUntilRunning(probe()));
     }
-    void OpenSkinWindow() {
-        StartSystem();
-        ui::InitUILibrary();
-        libraryStarted_ = true;
-        ui::RegisterAllControls();
+    // Opens the skin window (again: the one before goes).
+    void OpenSkinWindow(bool layered = false) {
+        if (host_ && IsWindow(host_)) DestroyWindow(host_);
+        manager_.reset();
+        if (!libraryStarted_) {
+            StartSystem();
+            ui::InitUILibrary();
+            libraryStarted_ = true;
+            ui::RegisterAllControls();
+        }
         ui::testing::ZipBuilder zip;
-        zip.Add("config.xml", ui::testing::Utf16File(kSkin));
+        zip.Add("config.xml", ui::testing::Utf16File(Skin(layered)));
         package_ = zip.Finish();
         manager_ = ui::LoadSkinFromMemory(package_.data(), static_cast<int64_t>(package_.size()));
         ASSERT_TRUE(manager_);
@@ -159,6 +171,40 @@ TEST_F(InputMethodServerTest, TypedKeysReachTheFocusedEditThroughTheServerAndThe
         return spot && spot->x == CaretFoot()->x;
     }));
     EXPECT_LT(backend().InputMethodSpot(host_)->x, after.x);
+}
+
+// Where the composition goes reaches the server from ordinary windows and from layered ones,
+// which draw their own caret: the spot at the caret's foot, and the edit as its area.
+TEST_F(InputMethodServerTest, TheServerIsToldTheCaretsSpotAndTheFieldInOrdinaryAndLayeredWindows) {
+    StartServer();
+    for (const bool layered : {false, true}) {
+        SCOPED_TRACE(layered ? "layered" : "ordinary");
+        OpenSkinWindow(layered);
+        ASSERT_TRUE(backend().InputMethodServerConnected());
+        ASSERT_NE(edit(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] {
+            const unsigned long xid = backend().NativeWindowId(host_);
+            return xid != 0 && Attributes(xid).map_state == IsViewable;
+        }));
+        gfx::Rect placed{};
+        ASSERT_TRUE(GetWindowRect(host_, &placed));
+        Click(placed.left + kEditLeft + 5, placed.top + kEditTop + 5);
+        ASSERT_TRUE(PumpUntil([&] { return edit()->IsFocus() != 0; }));
+        TypeKey(XK_h);
+        TypeKey(XK_i);
+        ASSERT_TRUE(PumpUntil([&] { return Text() == u"hi"; })) << "the edit has \"" << platform::WideToUtf8(Text()) << "\"";
+        // The caret stands after the text: the spot is there, at the line's foot, inside the edit.
+        const int caretX = kEditLeft + edit()->PosFromChar(2).x;
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto spot = backend().InputMethodSpot(host_);
+            return spot && spot->x == caretX;
+        })) << "the spot is at x " << (backend().InputMethodSpot(host_) ? backend().InputMethodSpot(host_)->x : -1)
+            << ", the caret at " << caretX;
+        const gfx::Point spot = *backend().InputMethodSpot(host_);
+        EXPECT_GT(spot.y, kEditTop);
+        EXPECT_LE(spot.y, kEditTop + kEditHeight);
+        EXPECT_EQ(backend().InputMethodArea(host_), gfx::Rect::FromXYWH(kEditLeft, kEditTop, kEditWidth, kEditHeight));
+    }
 }
 
 // A composing engine: the keys build a reading the server keeps to itself, and only the

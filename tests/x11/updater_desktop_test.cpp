@@ -288,6 +288,33 @@ TEST_F(UpdaterDesktopTest, ATrayThatStartsLaterTakesTheIconThatBringsThePopupBac
     EXPECT_TRUE(WaitFor([&] { return Find(kPopupWidth, kPopupHeight).window != 0; })) << updater.output();
 }
 
+// A tray that starts after the popup is shown brings a panel, and a work area that keeps
+// clear of it: the shown popup moves up to the new corner instead of covering the icon.
+TEST_F(UpdaterDesktopTest, AShownPopupMovesToTheCornerOfAWorkAreaThatChanges) {
+    constexpr int kPanelHeight = 30;
+    UpdaterProcess updater = Start();
+    Shown popup;
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
+    ASSERT_EQ(popup.rect, gfx::Rect::FromXYWH(kScreenWidth - kPopupWidth, kScreenHeight - kPopupHeight, kPopupWidth,
+                                              kPopupHeight));
+    TrayHost tray(displayName(), kScreenWidth - 200, kScreenHeight - kPanelHeight);
+    ASSERT_TRUE(WaitFor([&] { return tray.TakeDockRequest() != 0; })) << updater.output();
+    const long area[] = {0, 0, kScreenWidth, kScreenHeight - kPanelHeight};
+    XChangeProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(area), 4);
+    XSync(probe(), False);
+    const gfx::Rect corner = gfx::Rect::FromXYWH(kScreenWidth - kPopupWidth, kScreenHeight - kPanelHeight - kPopupHeight,
+                                                 kPopupWidth, kPopupHeight);
+    EXPECT_TRUE(WaitFor([&] { return Find(kPopupWidth, kPopupHeight).rect == corner; })) << updater.output();
+    XDeleteProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"));
+    XSync(probe(), False);
+    // The panel goes: back down to the screen's corner.
+    EXPECT_TRUE(WaitFor([&] {
+        return Find(kPopupWidth, kPopupHeight).rect ==
+               gfx::Rect::FromXYWH(kScreenWidth - kPopupWidth, kScreenHeight - kPopupHeight, kPopupWidth, kPopupHeight);
+    })) << updater.output();
+}
+
 TEST_F(UpdaterDesktopTest, InARealTrayTheIconIsSquareAndThePopupComesBackAboveThePanel) {
     if (RealTray::Program().empty()) GTEST_SKIP() << "trayer is not installed (tools/install-deps.sh)";
     RealTray tray(displayName(), files_.root());
@@ -312,6 +339,11 @@ TEST_F(UpdaterDesktopTest, InARealTrayTheIconIsSquareAndThePopupComesBackAboveTh
     XChangeProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(area), 4);
     XSync(probe(), False);
+    // The shown popup goes up with the work area's corner, off the panel.
+    const gfx::Rect corner = gfx::Rect::FromXYWH(kScreenWidth - kPopupWidth,
+                                                 kScreenHeight - RealTray::kPanelHeight - kPopupHeight, kPopupWidth,
+                                                 kPopupHeight);
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).rect == corner; })) << updater.output();
 
     ClickClose(popup);
     ASSERT_TRUE(WaitFor([&] { return Find(kPopupWidth, kPopupHeight).window == 0; })) << updater.output();
@@ -320,8 +352,7 @@ TEST_F(UpdaterDesktopTest, InARealTrayTheIconIsSquareAndThePopupComesBackAboveTh
     XTranslateCoordinates(probe(), icon, probeRoot(), a.width / 2, a.height / 2, &x, &y, &child);
     Click(x, y);
     ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
-    EXPECT_EQ(popup.rect, gfx::Rect::FromXYWH(kScreenWidth - kPopupWidth, kScreenHeight - RealTray::kPanelHeight - kPopupHeight,
-                                              kPopupWidth, kPopupHeight));
+    EXPECT_EQ(popup.rect, corner);
     XDeleteProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"));
     XSync(probe(), False);
 }

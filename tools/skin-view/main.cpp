@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vexlo-skin-view: %s\n%s", error.c_str(), skinview::kUsage);
         return skinview::kExitUnopenable;
     }
-    win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment());
+    // Its windows are the viewer's, not the updater's, to a desktop's window rules.
+    win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment({"vexlo-skin-view", "Vexlo-skin-view"}));
     ui::RegisterAllControls();
     ui::InitUILibrary();
     // Scripts run in every mode; their calls are printed except when only checking.

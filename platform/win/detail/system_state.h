@@ -67,6 +67,7 @@ struct WindowData {
     Stage stage = Stage::Creating;
     bool native = false;  // the backend knows it
     bool nativeChild = false;  // a child window the backend was told of
+    CompositionForm composition;  // where its input method composes (ImmSetCompositionWindow)
     bool inPaint = false;
     bool destroyStarted = false;
     gfx::Region paintClip;  // during BeginPaint, what the erase covers
@@ -311,7 +312,7 @@ public:
     MoveSizeState moveSize;
     CaretState caret;
     Window caretSpotWindow;  // the top-level window the backend was last told about
-    std::optional<gfx::Rect> caretSpot;
+    std::optional<TextInputSpot> caretSpot;
     bool cursorMayHaveMoved = false;
     bool mouseSeen = false;  // some mouse input arrived: synthetic moves make sense
     std::vector<Window> lastStack;  // what the backend was last told

@@ -29,6 +29,8 @@ void MoveCaret(duPlugin& field, gfx::Point at) {
     WindowRecord* record = RecordOf(&field);
     if (!record) return;
     const gfx::Rect r = controls::RectOf(field);
+    // The input method composes at the caret, within the field.
+    record->SetCaretArea(r);
     record->SetCaretPos(r.left + at.x, r.top + at.y);
 }
 

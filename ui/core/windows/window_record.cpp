@@ -57,6 +57,8 @@ void WindowRecord::CreateCaret(int height) {
         if (caretSuspended) systemCaretHiddenForFocus = win::HideCaret(hostWindow);
         return;
     }
+    // Hidden for good: it only says where typed text goes.
+    win::CreateCaret(hostWindow, 1, height);
     auto image = std::make_unique<gfx::Bitmap>(1, height);
     if (image->empty()) {
         caretImage.reset();
@@ -70,11 +72,16 @@ void WindowRecord::DestroyCaret() {
     if (!IsLayeredWindow(hostWindow)) {
         systemCaretHiddenForFocus = false;
         win::DestroyCaret();
+        caretArea.reset();
+        win::ImmSetCompositionWindow(hostWindow, {});
         return;
     }
     // Taken off the screen and out of the blink, or it would stay drawn and keep blinking.
     HideCaret();
     caretImage.reset();
+    if (win::GetCaretInfo().window == hostWindow) win::DestroyCaret();
+    caretArea.reset();
+    win::ImmSetCompositionWindow(hostWindow, {});
 }
 
 void WindowRecord::ShowCaret() {
@@ -114,15 +121,25 @@ void WindowRecord::EraseDrawnCaret() {
 }
 
 void WindowRecord::SetCaretPos(int x, int y) {
+    caretPos = {x, y};
+    // The input method hears of the new place once, before the caret itself moves.
+    UpdateCompositionWindow();
     if (!IsLayeredWindow(hostWindow)) {
         win::SetCaretPos(x, y);
         return;
     }
     if (!caretImage) return;
-    caretPos = {x, y};
+    if (win::GetCaretInfo().window == hostWindow) win::SetCaretPos(x, y);
     caretShown = false;
     // A moved caret shows at once, if it is shown at all.
     if (caretWanted) BlinkCaret();
+}
+
+void WindowRecord::SetCaretArea(const gfx::Rect& area) { caretArea = area; }
+
+void WindowRecord::UpdateCompositionWindow() {
+    if (!caretArea) return;
+    win::ImmSetCompositionWindow(hostWindow, {win::CFS_RECT, caretPos, *caretArea});
 }
 
 void WindowRecord::BlinkCaret() {

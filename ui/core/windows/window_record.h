@@ -4,6 +4,7 @@
 // picture, the library-drawn caret, the timers, message hooks and control names.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,7 @@ struct WindowRecord {
     uint32_t caretTimerId;
     gfx::Point caretPos;
     bool caretShown = false;
+    std::optional<gfx::Rect> caretArea;  // the field the caret stands in, when told
     std::map<uint32_t, PluginRef> timers;
     std::vector<PluginRef> hooks;
     // Control names, compared exactly; the first control registered under a name keeps it.
@@ -70,12 +72,16 @@ struct WindowRecord {
     duPlugin* root() const { return zorder ? zorder->root() : nullptr; }
 
     // Caret services for text controls: the system caret on ordinary windows, one drawn by
-    // the library on layered ones.
+    // the library on layered ones. A layered window owns the system caret too, never shown,
+    // so that the input method finds where typed text goes.
     void CreateCaret(int height);
     void DestroyCaret();
     void ShowCaret();
     void HideCaret();
     void SetCaretPos(int x, int y);
+    // The field the caret stands in (client coordinates): the input method composes there,
+    // from the next SetCaretPos on.
+    void SetCaretArea(const gfx::Rect& area);
     // One blink step of the library-drawn caret.
     void BlinkCaret();
     // The host window lost or got back the keyboard focus.
@@ -84,6 +90,8 @@ struct WindowRecord {
 
 private:
     void EraseDrawnCaret();
+    // Tells the input method where the caret is, within its field.
+    void UpdateCompositionWindow();
 };
 
 // The record of an attached host window, none when it has none (or it is being destroyed).
