@@ -137,6 +137,15 @@ struct BarHost {
 };
 
 // File (Open 10, Exit 11), Edit (Copy 20, Paste 21), Help (About 30).
+// The menu commands the window received, in order.
+std::vector<uintptr_t> CommandsTo(MenuFixture& f, win::Window window) {
+    std::vector<uintptr_t> commands;
+    for (const win::MessageEvent& e : f.harness().log().Events())
+        if (e.window == window && e.message == win::WM_COMMAND && e.kind == win::MessageEventKind::Dispatched)
+            commands.push_back(e.wParam);
+    return commands;
+}
+
 win::Menu SampleBarMenu() {
     const win::Menu bar = win::CreateMenu();
     const char16_t* names[] = {u"File", u"Edit", u"Help"};
@@ -205,11 +214,7 @@ TEST(MenuBar, MovingAlongTheBarSwitchesTheOpenSubMenuAndACommandReachesTheWindow
     f.harness().Press(file.x, file.y);
     f.harness().Release(file.x, file.y);
     f.harness().Pump();
-    std::vector<uintptr_t> commands;
-    for (const win::MessageEvent& e : f.harness().log().Events())
-        if (e.window == host.window && e.message == win::WM_COMMAND && e.kind == win::MessageEventKind::Dispatched)
-            commands.push_back(e.wParam);
-    EXPECT_EQ(commands, (std::vector<uintptr_t>{21})) << "Paste, the second command of Edit";
+    EXPECT_EQ(CommandsTo(f, host.window), (std::vector<uintptr_t>{21})) << "Paste, the second command of Edit";
     EXPECT_FALSE(host.bar->tracking());
     EXPECT_TRUE(NoMenuPopupLeft());
 }
@@ -234,11 +239,7 @@ TEST(MenuBar, LeftAndRightInAnOpenMenuWalkAlongTheBar) {
         f.harness().Press(file.x, file.y);
         f.harness().Release(file.x, file.y);
         f.harness().Pump();
-        std::vector<uintptr_t> commands;
-        for (const win::MessageEvent& e : f.harness().log().Events())
-            if (e.window == host.window && e.message == win::WM_COMMAND && e.kind == win::MessageEventKind::Dispatched)
-                commands.push_back(e.wParam);
-        EXPECT_EQ(commands, (std::vector<uintptr_t>{c.command})) << "after " << c.keys.size() << " keys";
+        EXPECT_EQ(CommandsTo(f, host.window), (std::vector<uintptr_t>{c.command})) << "after " << c.keys.size() << " keys";
         EXPECT_FALSE(host.bar->tracking());
         EXPECT_TRUE(NoMenuPopupLeft());
     }
