@@ -10,6 +10,10 @@
 #include "tests/image/sample_files.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
 #include "tests/ui/fuzz/fuzz_input.h"
+#include "ui/controls/register_all.h"
+#include "ui/core/library.h"
+#include "ui/core/object_model/type_registry.h"
+#include "ui/core/windows/plugin_factory.h"
 
 namespace vexlo::ui::fuzz {
 namespace {
@@ -158,15 +162,39 @@ Bytes Package(const std::string& pictureFile, const Bytes& picture, const std::s
     return zip.Finish();
 }
 
-// Every element name of the factory table, each a control of its own, some holding others.
-std::string EveryControlWindow() {
+// Every attribute a family reads as a position, a size or a distance in pixels, besides
+// the common left, top, right, bottom, width and height.
+const char* const kGeometryAttributes[] = {
+    "iconx", "icony", "iconwidth", "iconheight", "fixleft", "fixright", "leftborder", "topborder", "rightborder",
+    "bottomborder", "headerheight", "itemheight", "indentwidth", "indentheight", "indenticonspace", "icontextspace",
+    "borderwidth", "itemiconx", "itemicony", "itemiconwidth", "itemiconheight", "sortx", "sorty", "sortwidth",
+    "sortheight", "sepwidth", "checkboxx", "checkboxy", "checkboxwidth", "checkboxheight", "indentx", "indentspace",
+    "checkboxspace", "expandspace", "startx", "starty", "xspace", "yspace", "itemwidth", "linespace", "arrowright",
+    "itemfixwidth", "firstminpixel", "secondminpixel", "thumbwidth", "thumbheight", "arrowwidth", "arrowheight",
+    "arrowbuttonspace", "buttonwidth", "buttonheight", "buttonspace", "windowheight", "spinleft", "spinwidth",
+    "spintop", "spinbottom", "status_iconx", "status_icony", "status_iconwidth", "status_iconheight", "maxpos", "pos",
+    "page", "step", "minthumbsize", "captionheight", "minwidth", "minheight", "maxwidth", "maxheight", "x", "y",
+    "bordersize"};
+
+std::string GeometryAttributes(const std::string& value) {
+    std::string a;
+    for (const char* name : kGeometryAttributes) a += std::string(" ") + name + "=\"" + value + "\"";
+    return a;
+}
+
+// Every element name of the factory table, each a control of its own, some holding others;
+// `extra` goes on every control (and may replace the place each one has).
+std::string EveryControlWindow(const std::string& name = "controls", const std::string& extra = "",
+                               bool placed = true) {
     std::string controls;
     int i = 0;
     for (const std::u16string& name : FactoryElementNames()) {
         const std::string element = platform::WideToUtf8(name);
         const int x = 4 + (i % 6) * 52, y = 30 + (i / 6) * 26;
-        controls += "<" + element + " name=\"c" + std::to_string(i) + "\" left=\"" + std::to_string(x) + "\" top=\"" +
-                    std::to_string(y) + "\" width=\"48\" height=\"22\" style=\"btn\" text=\"" + element +
+        const std::string place = placed ? " left=\"" + std::to_string(x) + "\" top=\"" + std::to_string(y) +
+                                               "\" width=\"48\" height=\"22\""
+                                         : "";
+        controls += "<" + element + " name=\"c" + std::to_string(i) + "\"" + place + extra + " style=\"btn\" text=\"" + element +
                     "\" cursor=\"hand\" tooltip=\"tip " + element + "\"><static name=\"inner" + std::to_string(i) +
                     "\" left=\"2\" top=\"2\" right=\"2\" bottom=\"2\" horzanchor=\"2\" vertanchor=\"2\" style=\"texts\" "
                     "text=\"x\"/></" + element + ">";
@@ -175,8 +203,93 @@ std::string EveryControlWindow() {
     // Element names outside the table, and one written in capitals.
     controls += "<nosuchcontrol name=\"gone\"><button name=\"never\"/></nosuchcontrol><BUTTON name=\"caps\" left=\"center\" "
                 "top=\"center\" width=\"30\" height=\"10\" zorder=\"-1\" style=\"btn\"/>";
-    return Window("controls", "width=\"320\" height=\"240\" style=\"frame\" text=\"every control\" captionheight=\"24\"",
+    return Window(name, "width=\"320\" height=\"240\" style=\"frame\" text=\"every control\" captionheight=\"24\"",
                   controls);
+}
+
+// Geometry at the limits of 32 bits: every control of every family with each of its
+// pixel attributes at `value`, once in its ordinary place (so the tour reaches it) and once
+// with its place at the limit too.
+std::string GeometryWindows(const std::string& value) {
+    return EveryControlWindow("limits_inside", GeometryAttributes(value)) +
+           EveryControlWindow("limits_outside",
+                              GeometryAttributes(value) + " left=\"" + value + "\" top=\"" + value + "\" right=\"" +
+                                  value + "\" bottom=\"" + value + "\" width=\"" + value + "\" height=\"" + value + "\"",
+                              false) +
+           Window("limits_window", GeometryAttributes(value) + " width=\"" + value + "\" height=\"" + value + "\"", "");
+}
+
+// The script members of every class, as the type registry holds them once every family
+// has registered.
+std::vector<com::FuncDesc> MembersOf(std::u16string_view typeName) {
+    static const bool started = [] {
+        RegisterAllControls();
+        return InitUILibrary();
+    }();
+    (void)started;
+    com::Ref<com::TypeInfo> info = GetTypeInfoByName(typeName);
+    return info ? info->funcs() : std::vector<com::FuncDesc>{};
+}
+
+std::u16string TypeNameOf(const std::u16string& element) {
+    ObjectPtr<duPlugin> p = CreatePluginByType(element);
+    return p ? std::u16string(p->GetTypeName()) : u"duPlugin";
+}
+
+// A call of `object`'s member with arguments of its declared types: ordinary ones, or
+// ones at the limits (the largest integer first, then the smallest, a long text, no object).
+std::string MemberCall(const std::string& object, const com::FuncDesc& f, bool limits, const std::string& panel) {
+    std::string args;
+    int index = 0;
+    for (com::VarType t : f.params) {
+        if (!args.empty()) args += ",";
+        switch (t) {
+            case com::VT_BSTR: args += limits ? "L" : "\"a\""; break;
+            case com::VT_BOOL: args += limits ? "false" : "true"; break;
+            case com::VT_R4:
+            case com::VT_R8: args += limits ? (index % 2 ? "-1e308" : "1e308") : "0.5"; break;
+            case com::VT_DISPATCH: args += limits ? "null" : panel; break;
+            default: args += limits ? (index % 2 ? "-2147483648" : "2147483647") : "1"; break;
+        }
+        ++index;
+    }
+    return " t(function(){" + object + "." + platform::WideToUtf8(f.name) + "(" + args + ");});\n";
+}
+
+std::string MemberCalls(const std::string& object, const std::vector<com::FuncDesc>& members, bool limits,
+                        const std::string& panel) {
+    std::string calls;
+    for (const com::FuncDesc& f : members) calls += MemberCall(object, f, limits, panel);
+    return calls;
+}
+
+// The skin script of the "controls" window: each control's MouseIn calls every member of
+// its class once with ordinary arguments, its MouseLDown once with arguments at the
+// limits; the first control's calls also reach the window manager and the resource
+// manager. So a tour of the window reaches the script interface of every family.
+std::string EveryMemberScript() {
+    std::string s =
+        "// Every member of every control's class, called from the control's own events.\n"
+        "var L = new Array(300).join(\"W\");\nvar seen = {};\n"
+        "function t(f) { try { f(); } catch (e) {} }\n"
+        "function once(key) { if (seen[key]) return false; seen[key] = true; return true; }\n";
+    int i = 0;
+    for (const std::u16string& element : FactoryElementNames()) {
+        const std::string n = std::to_string(i);
+        const std::vector<com::FuncDesc> members = MembersOf(TypeNameOf(element));
+        const std::string panel = "c.GetChild(\"inner" + n + "\")";
+        std::string managers;
+        if (i == 0) {
+            managers = MemberCalls("winManager", MembersOf(u"duWindowManager"), false, "null") +
+                       MemberCalls("resManager", MembersOf(u"duResManager"), false, "null");
+        }
+        s += "function controls_c" + n + "_MouseIn(c) {\n if (!once(\"in" + n + "\")) return;\n" + managers +
+             MemberCalls("c", members, false, panel) + "}\n";
+        s += "function controls_c" + n + "_MouseLDown(c) {\n if (!once(\"down" + n + "\")) return;\n" +
+             MemberCalls("c", members, true, panel) + "}\n";
+        ++i;
+    }
+    return s;
 }
 
 // Every paint mode and style kind drawn in a window, with the region of each mode.
@@ -300,8 +413,8 @@ std::vector<InputAction> ClickAround() {
 }
 
 void AddSeed(std::vector<SeedInput>& seeds, std::string name, SkinPayload payload, const Bytes& bytes,
-             std::span<const InputAction> actions = {}) {
-    seeds.push_back({std::move(name), MakeFuzzInput(payload, actions, bytes)});
+             std::span<const InputAction> actions = {}, std::span<const uint8_t> script = {}) {
+    seeds.push_back({std::move(name), MakeFuzzInput(payload, actions, bytes, script)});
 }
 
 }  // namespace
@@ -343,6 +456,18 @@ std::vector<SeedInput> BuildSeedInputs() {
     // The description alone, packed by the target with its own pictures "a.png" and "b.png".
     AddSeed(seeds, "seed-description", SkinPayload::kDescription,
             Description(Theme("a.png"), ButtonWindow() + TextWindow() + LayoutWindow()));
+    // Every pixel attribute of every family at the limits of 32 bits.
+    AddSeed(seeds, "seed-geometry-largest", SkinPayload::kDescription,
+            Description(Theme("a.png"), GeometryWindows("2147483647")));
+    AddSeed(seeds, "seed-geometry-smallest", SkinPayload::kDescription,
+            Description(Theme("a.png"), GeometryWindows("-2147483648")));
+    // Every control with a script that calls every member of its class from its events,
+    // on the default tour and on the clicks.
+    const std::string script = EveryMemberScript();
+    const Bytes scriptBytes(script.begin(), script.end());
+    const Bytes controls = Description(Theme("a.png"), EveryControlWindow());
+    AddSeed(seeds, "seed-scripts", SkinPayload::kDescriptionWithScript, controls, {}, scriptBytes);
+    AddSeed(seeds, "seed-scripts-scripted", SkinPayload::kDescriptionWithScript, controls, clicks, scriptBytes);
     return seeds;
 }
 

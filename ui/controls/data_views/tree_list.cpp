@@ -243,16 +243,16 @@ void duTreeListItem::OnMouseLDown(int32_t x, int32_t y) {
 void duTreeListItem::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyInt, 0, u"indentx", &indentX_);
+    group->AddProperty(kPropertyInt, 0, u"indentx", Coordinate(indentX_));
     group->AddProperty(kPropertyStyle, 0, u"indentstyle", TextField(indentStyle_));
-    group->AddProperty(kPropertyInt, 0, u"indentwidth", &indentWidth_);
-    group->AddProperty(kPropertyInt, 0, u"indentheight", &indentHeight_);
+    group->AddProperty(kPropertyInt, 0, u"indentwidth", Coordinate(indentWidth_));
+    group->AddProperty(kPropertyInt, 0, u"indentheight", Coordinate(indentHeight_));
     group->AddProperty(kPropertyImage, 0, u"checkboximage", TextField(checkBoxImage_));
-    group->AddProperty(kPropertyInt, 0, u"checkboxwidth", &checkBoxWidth_);
-    group->AddProperty(kPropertyInt, 0, u"checkboxheight", &checkBoxHeight_);
-    group->AddProperty(kPropertyInt, 0, u"indentspace", &indentSpace_);
-    group->AddProperty(kPropertyInt, 0, u"checkboxspace", &checkBoxSpace_);
-    group->AddProperty(kPropertyInt, 0, u"expandspace", &expandSpace_);
+    group->AddProperty(kPropertyInt, 0, u"checkboxwidth", Coordinate(checkBoxWidth_));
+    group->AddProperty(kPropertyInt, 0, u"checkboxheight", Coordinate(checkBoxHeight_));
+    group->AddProperty(kPropertyInt, 0, u"indentspace", Coordinate(indentSpace_));
+    group->AddProperty(kPropertyInt, 0, u"checkboxspace", Coordinate(checkBoxSpace_));
+    group->AddProperty(kPropertyInt, 0, u"expandspace", Coordinate(expandSpace_));
 }
 
 void duTreeListItem::DrawObject(gfx::DrawContext& dc) {
