@@ -1,5 +1,7 @@
 #include "tests/ui/fuzz/seed_packages.h"
 
+#include <algorithm>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -236,60 +238,83 @@ std::u16string TypeNameOf(const std::u16string& element) {
     return p ? std::u16string(p->GetTypeName()) : u"duPlugin";
 }
 
-// A call of `object`'s member with arguments of its declared types: ordinary ones, or
-// ones at the limits (the largest integer first, then the smallest, a long text, no object).
-std::string MemberCall(const std::string& object, const com::FuncDesc& f, bool limits, const std::string& panel) {
-    std::string args;
-    int index = 0;
-    for (com::VarType t : f.params) {
-        if (!args.empty()) args += ",";
-        switch (t) {
-            case com::VT_BSTR: args += limits ? "L" : "\"a\""; break;
-            case com::VT_BOOL: args += limits ? "false" : "true"; break;
-            case com::VT_R4:
-            case com::VT_R8: args += limits ? (index % 2 ? "-1e308" : "1e308") : "0.5"; break;
-            case com::VT_DISPATCH: args += limits ? "null" : panel; break;
-            default: args += limits ? (index % 2 ? "-2147483648" : "2147483647") : "1"; break;
+// A class's members for the script below: "Name:types,..." with one letter a parameter
+// (s text, b boolean, d floating point, o object, i any other, an integer).
+std::string MemberTable(const std::vector<com::FuncDesc>& members, size_t& mostParameters) {
+    std::string table;
+    for (const com::FuncDesc& f : members) {
+        if (!table.empty()) table += ",";
+        table += platform::WideToUtf8(f.name) + ":";
+        for (com::VarType t : f.params) {
+            switch (t) {
+                case com::VT_BSTR: table += "s"; break;
+                case com::VT_BOOL: table += "b"; break;
+                case com::VT_R4:
+                case com::VT_R8: table += "d"; break;
+                case com::VT_DISPATCH: table += "o"; break;
+                default: table += "i"; break;
+            }
         }
-        ++index;
+        mostParameters = std::max(mostParameters, f.params.size());
     }
-    return " t(function(){" + object + "." + platform::WideToUtf8(f.name) + "(" + args + ");});\n";
-}
-
-std::string MemberCalls(const std::string& object, const std::vector<com::FuncDesc>& members, bool limits,
-                        const std::string& panel) {
-    std::string calls;
-    for (const com::FuncDesc& f : members) calls += MemberCall(object, f, limits, panel);
-    return calls;
+    return table;
 }
 
 // The skin script of the "controls" window: each control's MouseIn calls every member of
 // its class once with ordinary arguments, its MouseLDown once with arguments at the
-// limits; the first control's calls also reach the window manager and the resource
-// manager. So a tour of the window reaches the script interface of every family.
+// limits of their types (the largest integer, then the smallest; a long text; no object);
+// the first control's MouseIn also reaches the window manager and the resource manager.
+// So a tour of the window reaches the script interface of every family.
 std::string EveryMemberScript() {
-    std::string s =
-        "// Every member of every control's class, called from the control's own events.\n"
-        "var L = new Array(300).join(\"W\");\nvar seen = {};\n"
-        "function t(f) { try { f(); } catch (e) {} }\n"
-        "function once(key) { if (seen[key]) return false; seen[key] = true; return true; }\n";
+    size_t most = 0;
+    std::string tables;
+    std::string events;
+    std::set<std::u16string> declared;
+    auto table = [&](const std::u16string& type) {
+        if (declared.insert(type).second) {
+            tables += "var " + platform::WideToUtf8(type) + " = \"" + MemberTable(MembersOf(type), most) + "\";\n";
+        }
+        return platform::WideToUtf8(type);
+    };
+    const std::string manager = table(u"duWindowManager");
+    const std::string resources = table(u"duResManager");
     int i = 0;
     for (const std::u16string& element : FactoryElementNames()) {
-        const std::string n = std::to_string(i);
-        const std::vector<com::FuncDesc> members = MembersOf(TypeNameOf(element));
+        const std::string n = std::to_string(i++);
+        const std::string type = table(TypeNameOf(element));
         const std::string panel = "c.GetChild(\"inner" + n + "\")";
-        std::string managers;
-        if (i == 0) {
-            managers = MemberCalls("winManager", MembersOf(u"duWindowManager"), false, "null") +
-                       MemberCalls("resManager", MembersOf(u"duResManager"), false, "null");
+        events += "function controls_c" + n + "_MouseIn(c) {\n";
+        if (n == "0") {
+            events += "  run(winManager, " + manager + ", false, null, \"manager\");\n"
+                      "  run(resManager, " + resources + ", false, null, \"resources\");\n";
         }
-        s += "function controls_c" + n + "_MouseIn(c) {\n if (!once(\"in" + n + "\")) return;\n" + managers +
-             MemberCalls("c", members, false, panel) + "}\n";
-        s += "function controls_c" + n + "_MouseLDown(c) {\n if (!once(\"down" + n + "\")) return;\n" +
-             MemberCalls("c", members, true, panel) + "}\n";
-        ++i;
+        events += "  run(c, " + type + ", false, " + panel + ", \"in" + n + "\");\n}\n";
+        events += "function controls_c" + n + "_MouseLDown(c) { run(c, " + type + ", true, null, \"down" + n + "\"); }\n";
     }
-    return s;
+    std::string call = "function call(o, n, a) {\n  switch (a.length) {\n";
+    for (size_t k = 0; k <= most; ++k) {
+        call += "  case " + std::to_string(k) + ": return o[n](";
+        for (size_t j = 0; j < k; ++j) call += (j ? ", a[" : "a[") + std::to_string(j) + "]";
+        call += ");\n";
+    }
+    call += "  }\n}\n";
+    return "// Every member of every control's class, called from the control's own events.\n" + tables +
+           "var L = new Array(300).join(\"W\");\nvar seen = {};\n"
+           "function arg(k, limits, i, panel) {\n"
+           "  if (k == \"s\") return limits ? L : \"a\";\n"
+           "  if (k == \"b\") return !limits;\n"
+           "  if (k == \"d\") return limits ? (i % 2 ? -1e308 : 1e308) : 0.5;\n"
+           "  if (k == \"o\") return limits ? null : panel;\n"
+           "  return limits ? (i % 2 ? -2147483648 : 2147483647) : 1;\n}\n" +
+           call +
+           "function run(o, members, limits, panel, key) {\n"
+           "  if (seen[key]) return;\n  seen[key] = true;\n"
+           "  var list = members.split(\",\");\n"
+           "  for (var m = 0; m < list.length; ++m) {\n"
+           "    var p = list[m].split(\":\");\n    var a = [];\n"
+           "    for (var i = 0; i < p[1].length; ++i) a.push(arg(p[1].charAt(i), limits, i, panel));\n"
+           "    try { call(o, p[0], a); } catch (e) {}\n  }\n}\n" +
+           events;
 }
 
 // Every paint mode and style kind drawn in a window, with the region of each mode.

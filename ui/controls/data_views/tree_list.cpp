@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "ui/controls/shared/control_services.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/object_model/property_group.h"
 #include "ui/core/object_model/state.h"
 #include "ui/core/resources/draw_helpers.h"
@@ -200,22 +201,24 @@ gfx::Rect duTreeListItem::ExpandBox() const {
     const int64_t h = controls::RectOf(*this).height();
     const int64_t left = int64_t{indentX_} + (int64_t{level_} - 1) * expandSpace_;
     const int64_t top = (h - indentHeight_) / 2;
-    return {SaturateToInt(left), SaturateToInt(top), SaturateToInt(left + indentWidth_),
-            SaturateToInt(top + indentHeight_)};
+    return {ClampLayoutCoordinate(left), ClampLayoutCoordinate(top), ClampLayoutCoordinate(left + indentWidth_),
+            ClampLayoutCoordinate(top + indentHeight_)};
 }
 
 gfx::Rect duTreeListItem::CheckBox() const {
     const int64_t h = controls::RectOf(*this).height();
     const int64_t left = int64_t{ExpandBox().left} + indentWidth_ + indentSpace_;
     const int64_t top = (h - checkBoxHeight_) / 2;
-    return {SaturateToInt(left), SaturateToInt(top), SaturateToInt(left + checkBoxWidth_),
-            SaturateToInt(top + checkBoxHeight_)};
+    return {ClampLayoutCoordinate(left), ClampLayoutCoordinate(top), ClampLayoutCoordinate(left + checkBoxWidth_),
+            ClampLayoutCoordinate(top + checkBoxHeight_)};
 }
 
 int32_t duTreeListItem::ContentLeft() const {
     int64_t left = (int64_t{level_} - 1) * expandSpace_ + indentSpace_ + indentWidth_ + indentX_;
     if (hasCheckBox_) left += int64_t{checkBoxSpace_} + checkBoxWidth_;
-    return SaturateToInt(left);
+    // A level is a count, not a distance: deep levels put the content at the edge of the
+    // coordinates a control may have.
+    return ClampCoordinate(left);
 }
 
 void duTreeListItem::LayoutContent() {
