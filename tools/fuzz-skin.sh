@@ -33,6 +33,10 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # Every toured window must show its controls' state: a stale picture is a finding.
 export VEXLO_REPAINT_CHECK=1
+# The check paints each window afresh after every input, which makes the default tour of
+# the largest seeds take several seconds under the sanitizers (more on a busy machine), so
+# a unit only counts as hung after FUZZ_TIMEOUT seconds.
+timeout="${FUZZ_TIMEOUT:-60}"
 # shellcheck disable=SC2086
-exec "$dir/tests/ui/ui_skin_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+exec "$dir/tests/ui/ui_skin_fuzzer" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix=out/fuzz/ -print_final_stats=1 ${FUZZ_ARGS:-} out/fuzz/corpus

@@ -8,7 +8,7 @@ FuzzInput ParseFuzzInput(std::span<const uint8_t> data) {
     FuzzInput in;
     if (data.empty()) return in;
     const uint8_t head = data[0];
-    in.payload = static_cast<SkinPayload>((head & 0x7F) % 3);
+    in.payload = static_cast<SkinPayload>((head & 0x7F) % static_cast<uint8_t>(SkinPayload::kCount));
     in.scripted = (head & 0x80) != 0;
     data = data.subspan(1);
     if (in.scripted && !data.empty()) {
@@ -21,12 +21,23 @@ FuzzInput ParseFuzzInput(std::span<const uint8_t> data) {
         }
         data = data.subspan(3 * n);
     }
+    if (in.payload == SkinPayload::kDescriptionWithScript) {
+        size_t length = 0;
+        if (data.size() >= 2) {
+            length = std::min<size_t>(data[0] | (size_t{data[1]} << 8), data.size() - 2);
+            data = data.subspan(2);
+        } else {
+            data = {};
+        }
+        in.script = data.first(length);
+        data = data.subspan(length);
+    }
     in.bytes = data;
     return in;
 }
 
 std::vector<uint8_t> MakeFuzzInput(SkinPayload payload, std::span<const InputAction> actions,
-                                   std::span<const uint8_t> bytes) {
+                                   std::span<const uint8_t> bytes, std::span<const uint8_t> script) {
     std::vector<uint8_t> out;
     const bool scripted = !actions.empty();
     out.push_back(static_cast<uint8_t>(static_cast<uint8_t>(payload) | (scripted ? 0x80 : 0)));
@@ -38,6 +49,12 @@ std::vector<uint8_t> MakeFuzzInput(SkinPayload payload, std::span<const InputAct
             out.push_back(actions[i].a);
             out.push_back(actions[i].b);
         }
+    }
+    if (payload == SkinPayload::kDescriptionWithScript) {
+        script = script.first(std::min(script.size(), kMaxScriptBytes));
+        out.push_back(static_cast<uint8_t>(script.size()));
+        out.push_back(static_cast<uint8_t>(script.size() >> 8));
+        out.insert(out.end(), script.begin(), script.end());
     }
     out.insert(out.end(), bytes.begin(), bytes.end());
     return out;

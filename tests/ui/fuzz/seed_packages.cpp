@@ -1,5 +1,7 @@
 #include "tests/ui/fuzz/seed_packages.h"
 
+#include <algorithm>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -10,6 +12,10 @@
 #include "tests/image/sample_files.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
 #include "tests/ui/fuzz/fuzz_input.h"
+#include "ui/controls/register_all.h"
+#include "ui/core/library.h"
+#include "ui/core/object_model/type_registry.h"
+#include "ui/core/windows/plugin_factory.h"
 
 namespace vexlo::ui::fuzz {
 namespace {
@@ -158,15 +164,39 @@ Bytes Package(const std::string& pictureFile, const Bytes& picture, const std::s
     return zip.Finish();
 }
 
-// Every element name of the factory table, each a control of its own, some holding others.
-std::string EveryControlWindow() {
+// Every attribute a family reads as a position, a size or a distance in pixels, besides
+// the common left, top, right, bottom, width and height.
+const char* const kGeometryAttributes[] = {
+    "iconx", "icony", "iconwidth", "iconheight", "fixleft", "fixright", "leftborder", "topborder", "rightborder",
+    "bottomborder", "headerheight", "itemheight", "indentwidth", "indentheight", "indenticonspace", "icontextspace",
+    "borderwidth", "itemiconx", "itemicony", "itemiconwidth", "itemiconheight", "sortx", "sorty", "sortwidth",
+    "sortheight", "sepwidth", "checkboxx", "checkboxy", "checkboxwidth", "checkboxheight", "indentx", "indentspace",
+    "checkboxspace", "expandspace", "startx", "starty", "xspace", "yspace", "itemwidth", "linespace", "arrowright",
+    "itemfixwidth", "firstminpixel", "secondminpixel", "thumbwidth", "thumbheight", "arrowwidth", "arrowheight",
+    "arrowbuttonspace", "buttonwidth", "buttonheight", "buttonspace", "windowheight", "spinleft", "spinwidth",
+    "spintop", "spinbottom", "status_iconx", "status_icony", "status_iconwidth", "status_iconheight", "maxpos", "pos",
+    "page", "step", "minthumbsize", "captionheight", "minwidth", "minheight", "maxwidth", "maxheight", "x", "y",
+    "bordersize"};
+
+std::string GeometryAttributes(const std::string& value) {
+    std::string a;
+    for (const char* name : kGeometryAttributes) a += std::string(" ") + name + "=\"" + value + "\"";
+    return a;
+}
+
+// Every element name of the factory table, each a control of its own, some holding others;
+// `extra` goes on every control (and may replace the place each one has).
+std::string EveryControlWindow(const std::string& name = "controls", const std::string& extra = "",
+                               bool placed = true) {
     std::string controls;
     int i = 0;
     for (const std::u16string& name : FactoryElementNames()) {
         const std::string element = platform::WideToUtf8(name);
         const int x = 4 + (i % 6) * 52, y = 30 + (i / 6) * 26;
-        controls += "<" + element + " name=\"c" + std::to_string(i) + "\" left=\"" + std::to_string(x) + "\" top=\"" +
-                    std::to_string(y) + "\" width=\"48\" height=\"22\" style=\"btn\" text=\"" + element +
+        const std::string place = placed ? " left=\"" + std::to_string(x) + "\" top=\"" + std::to_string(y) +
+                                               "\" width=\"48\" height=\"22\""
+                                         : "";
+        controls += "<" + element + " name=\"c" + std::to_string(i) + "\"" + place + extra + " style=\"btn\" text=\"" + element +
                     "\" cursor=\"hand\" tooltip=\"tip " + element + "\"><static name=\"inner" + std::to_string(i) +
                     "\" left=\"2\" top=\"2\" right=\"2\" bottom=\"2\" horzanchor=\"2\" vertanchor=\"2\" style=\"texts\" "
                     "text=\"x\"/></" + element + ">";
@@ -175,8 +205,116 @@ std::string EveryControlWindow() {
     // Element names outside the table, and one written in capitals.
     controls += "<nosuchcontrol name=\"gone\"><button name=\"never\"/></nosuchcontrol><BUTTON name=\"caps\" left=\"center\" "
                 "top=\"center\" width=\"30\" height=\"10\" zorder=\"-1\" style=\"btn\"/>";
-    return Window("controls", "width=\"320\" height=\"240\" style=\"frame\" text=\"every control\" captionheight=\"24\"",
+    return Window(name, "width=\"320\" height=\"240\" style=\"frame\" text=\"every control\" captionheight=\"24\"",
                   controls);
+}
+
+// Geometry at the limits of 32 bits: every control of every family with each of its
+// pixel attributes at `value`, once in its ordinary place (so the tour reaches it) and once
+// with its place at the limit too.
+std::string GeometryWindows(const std::string& value) {
+    return EveryControlWindow("limits_inside", GeometryAttributes(value)) +
+           EveryControlWindow("limits_outside",
+                              GeometryAttributes(value) + " left=\"" + value + "\" top=\"" + value + "\" right=\"" +
+                                  value + "\" bottom=\"" + value + "\" width=\"" + value + "\" height=\"" + value + "\"",
+                              false) +
+           Window("limits_window", GeometryAttributes(value) + " width=\"" + value + "\" height=\"" + value + "\"", "");
+}
+
+// The script members of every class, as the type registry holds them once every family
+// has registered.
+std::vector<com::FuncDesc> MembersOf(std::u16string_view typeName) {
+    static const bool started = [] {
+        RegisterAllControls();
+        return InitUILibrary();
+    }();
+    (void)started;
+    com::Ref<com::TypeInfo> info = GetTypeInfoByName(typeName);
+    return info ? info->funcs() : std::vector<com::FuncDesc>{};
+}
+
+std::u16string TypeNameOf(const std::u16string& element) {
+    ObjectPtr<duPlugin> p = CreatePluginByType(element);
+    return p ? std::u16string(p->GetTypeName()) : u"duPlugin";
+}
+
+// A class's members for the script below: "Name:types,..." with one letter a parameter
+// (s text, b boolean, d floating point, o object, i any other, an integer).
+std::string MemberTable(const std::vector<com::FuncDesc>& members, size_t& mostParameters) {
+    std::string table;
+    for (const com::FuncDesc& f : members) {
+        if (!table.empty()) table += ",";
+        table += platform::WideToUtf8(f.name) + ":";
+        for (com::VarType t : f.params) {
+            switch (t) {
+                case com::VT_BSTR: table += "s"; break;
+                case com::VT_BOOL: table += "b"; break;
+                case com::VT_R4:
+                case com::VT_R8: table += "d"; break;
+                case com::VT_DISPATCH: table += "o"; break;
+                default: table += "i"; break;
+            }
+        }
+        mostParameters = std::max(mostParameters, f.params.size());
+    }
+    return table;
+}
+
+// The skin script of the "controls" window: each control's MouseIn calls every member of
+// its class once with ordinary arguments, its MouseLDown once with arguments at the
+// limits of their types (the largest integer, then the smallest; a long text; no object);
+// the first control's MouseIn also reaches the window manager and the resource manager.
+// So a tour of the window reaches the script interface of every family.
+std::string EveryMemberScript() {
+    size_t most = 0;
+    std::string tables;
+    std::string events;
+    std::set<std::u16string> declared;
+    auto table = [&](const std::u16string& type) {
+        if (declared.insert(type).second) {
+            tables += "var " + platform::WideToUtf8(type) + " = \"" + MemberTable(MembersOf(type), most) + "\";\n";
+        }
+        return platform::WideToUtf8(type);
+    };
+    const std::string manager = table(u"duWindowManager");
+    const std::string resources = table(u"duResManager");
+    int i = 0;
+    for (const std::u16string& element : FactoryElementNames()) {
+        const std::string n = std::to_string(i++);
+        const std::string type = table(TypeNameOf(element));
+        const std::string panel = "c.GetChild(\"inner" + n + "\")";
+        events += "function controls_c" + n + "_MouseIn(c) {\n";
+        if (n == "0") {
+            events += "  run(winManager, " + manager + ", false, null, \"manager\");\n"
+                      "  run(resManager, " + resources + ", false, null, \"resources\");\n";
+        }
+        events += "  run(c, " + type + ", false, " + panel + ", \"in" + n + "\");\n}\n";
+        events += "function controls_c" + n + "_MouseLDown(c) { run(c, " + type + ", true, null, \"down" + n + "\"); }\n";
+    }
+    std::string call = "function call(o, n, a) {\n  switch (a.length) {\n";
+    for (size_t k = 0; k <= most; ++k) {
+        call += "  case " + std::to_string(k) + ": return o[n](";
+        for (size_t j = 0; j < k; ++j) call += (j ? ", a[" : "a[") + std::to_string(j) + "]";
+        call += ");\n";
+    }
+    call += "  }\n}\n";
+    return "// Every member of every control's class, called from the control's own events.\n" + tables +
+           "var L = new Array(300).join(\"W\");\nvar seen = {};\n"
+           "function arg(k, limits, i, panel) {\n"
+           "  if (k == \"s\") return limits ? L : \"a\";\n"
+           "  if (k == \"b\") return !limits;\n"
+           "  if (k == \"d\") return limits ? (i % 2 ? -1e308 : 1e308) : 0.5;\n"
+           "  if (k == \"o\") return limits ? null : panel;\n"
+           "  return limits ? (i % 2 ? -2147483648 : 2147483647) : 1;\n}\n" +
+           call +
+           "function run(o, members, limits, panel, key) {\n"
+           "  if (seen[key]) return;\n  seen[key] = true;\n"
+           "  var list = members.split(\",\");\n"
+           "  for (var m = 0; m < list.length; ++m) {\n"
+           "    var p = list[m].split(\":\");\n    var a = [];\n"
+           "    for (var i = 0; i < p[1].length; ++i) a.push(arg(p[1].charAt(i), limits, i, panel));\n"
+           "    try { call(o, p[0], a); } catch (e) {}\n  }\n}\n" +
+           events;
 }
 
 // Every paint mode and style kind drawn in a window, with the region of each mode.
@@ -300,8 +438,8 @@ std::vector<InputAction> ClickAround() {
 }
 
 void AddSeed(std::vector<SeedInput>& seeds, std::string name, SkinPayload payload, const Bytes& bytes,
-             std::span<const InputAction> actions = {}) {
-    seeds.push_back({std::move(name), MakeFuzzInput(payload, actions, bytes)});
+             std::span<const InputAction> actions = {}, std::span<const uint8_t> script = {}) {
+    seeds.push_back({std::move(name), MakeFuzzInput(payload, actions, bytes, script)});
 }
 
 }  // namespace
@@ -343,6 +481,18 @@ std::vector<SeedInput> BuildSeedInputs() {
     // The description alone, packed by the target with its own pictures "a.png" and "b.png".
     AddSeed(seeds, "seed-description", SkinPayload::kDescription,
             Description(Theme("a.png"), ButtonWindow() + TextWindow() + LayoutWindow()));
+    // Every pixel attribute of every family at the limits of 32 bits.
+    AddSeed(seeds, "seed-geometry-largest", SkinPayload::kDescription,
+            Description(Theme("a.png"), GeometryWindows("2147483647")));
+    AddSeed(seeds, "seed-geometry-smallest", SkinPayload::kDescription,
+            Description(Theme("a.png"), GeometryWindows("-2147483648")));
+    // Every control with a script that calls every member of its class from its events,
+    // on the default tour and on the clicks.
+    const std::string script = EveryMemberScript();
+    const Bytes scriptBytes(script.begin(), script.end());
+    const Bytes controls = Description(Theme("a.png"), EveryControlWindow());
+    AddSeed(seeds, "seed-scripts", SkinPayload::kDescriptionWithScript, controls, {}, scriptBytes);
+    AddSeed(seeds, "seed-scripts-scripted", SkinPayload::kDescriptionWithScript, controls, clicks, scriptBytes);
     return seeds;
 }
 

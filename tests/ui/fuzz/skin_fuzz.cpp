@@ -1,8 +1,9 @@
 // Fuzz entry point of the skin loader and the skin windows. The input's layout is in
-// fuzz_input.h: a whole package, the text of config.xml, or one picture file, and an
-// optional input script. Everything a loaded skin offers is then exercised: style groups
+// fuzz_input.h: a whole package, the text of config.xml with or without a skin script, or
+// one picture file, and an optional input script. Everything a loaded skin offers is then exercised: style groups
 // drawn, regions made, control trees built without a window, and every window attached
 // on the headless display, painted and given input (window_tour.h).
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ui/core/object_model/state.h"
 #include "ui/core/resources/region_resource.h"
 #include "ui/core/resources/style_group.h"
+#include "ui/core/script/duktape_script_host.h"
 #include "ui/core/windows/plugin_factory.h"
 #include "ui/core/windows/plugin_tree.h"
 #include "ui/core/windows/window_manager.h"
@@ -91,9 +93,21 @@ void Exercise(duWindowManager& manager) {
 }
 
 
-// Every control family the library has, so that each element name builds its real class.
+// A skin script's guards, tighter than a host's so that one input stays cheap: a script
+// that loops or allocates without end is stopped soon after it starts.
+ScriptHostOptions FuzzScriptOptions() {
+    ScriptHostOptions options;
+    options.limits.callTimeout = std::chrono::milliseconds(50);
+    options.limits.memoryCeiling = size_t{16} << 20;
+    options.limits.creationBudget = size_t{4} << 20;
+    return options;
+}
+
+// Every control family the library has, so that each element name builds its real class,
+// and the script host, so that a skin's script reaches every family's members.
 bool StartLibrary() {
     RegisterAllControls();
+    UseDuktapeScriptHost(FuzzScriptOptions());
     // A skin's link must never start a program from the fuzzer.
     SetUrlOpener([](std::u16string_view) { return true; });
     return InitUILibrary();
@@ -111,9 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Bytes package;
     if (input.payload == fuzz::SkinPayload::kPackage) {
         package.assign(data, data + size);
-    } else if (input.payload == fuzz::SkinPayload::kDescription) {
+    } else if (input.payload == fuzz::SkinPayload::kDescription ||
+               input.payload == fuzz::SkinPayload::kDescriptionWithScript) {
         testing::ZipBuilder zip;
         zip.Add("config.xml", std::span<const uint8_t>(data, size));
+        if (input.payload == fuzz::SkinPayload::kDescriptionWithScript) zip.Add("RedudiZU.js", input.script);
         zip.Add("a.png", SmallPng(5, 4), false);
         zip.Add("b.png", SmallPng(21, 15));
         package = zip.Finish();

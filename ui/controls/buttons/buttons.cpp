@@ -124,10 +124,10 @@ void duButton::RegisterControlProperty() {
     common_.RegisterFadeProperties(*group);
     common_.RegisterTooltipProperty(*group);
     group->AddProperty(kPropertyImage, 0, u"status_icon", TextField(statusIcon_.image));
-    group->AddProperty(kPropertyInt, 0, u"status_iconx", &statusIcon_.x);
-    group->AddProperty(kPropertyInt, 0, u"status_icony", &statusIcon_.y);
-    group->AddProperty(kPropertyInt, 0, u"status_iconwidth", &statusIcon_.width);
-    group->AddProperty(kPropertyInt, 0, u"status_iconheight", &statusIcon_.height);
+    group->AddProperty(kPropertyInt, 0, u"status_iconx", Coordinate(statusIcon_.x));
+    group->AddProperty(kPropertyInt, 0, u"status_icony", Coordinate(statusIcon_.y));
+    group->AddProperty(kPropertyInt, 0, u"status_iconwidth", Coordinate(statusIcon_.width));
+    group->AddProperty(kPropertyInt, 0, u"status_iconheight", Coordinate(statusIcon_.height));
     group->AddProperty(kPropertyBool, 0, u"graydisable", &grayDisable_);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/controls/data_views/list_ctrl.h"
 #include "ui/controls/data_views/tree_ctrl.h"
 #include "ui/controls/data_views/tree_list.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/object_model/type_registry.h"
 #include "ui/core/script/script_objects.h"
 #include "ui/core/windows/plugin_functions.h"
@@ -68,6 +69,15 @@ public:
             return Variant();
         });
     }
+    // The same for a position, a size or a distance in pixels, held within ±kMaxCoordinate.
+    Members& Coordinate(const char16_t* get, int32_t (T::*getter)() const, const char16_t* set,
+                        void (T::*setter)(int32_t)) {
+        Add(get, {}, com::VT_I4, [getter](T& c, auto) { return Variant::Int((c.*getter)()); });
+        return Add(set, {com::VT_I4}, com::VT_VOID, [setter](T& c, std::span<const Variant> a) {
+            (c.*setter)(ClampCoordinate(a[0].raw()));
+            return Variant();
+        });
+    }
     // A getter and a setter of a name.
     Members& Name(const char16_t* get, const char16_t* (T::*getter)() const, const char16_t* set,
                   void (T::*setter)(const char16_t*)) {
@@ -109,13 +119,13 @@ std::vector<FuncDesc> TreeMembers() {
         .Name(u"GetItemStyle", &T::GetItemStyle, u"SetItemStyle", &T::SetItemStyle)
         .Name(u"GetIndentStyle", &T::GetIndentStyle, u"SetIndentStyle", &T::SetIndentStyle)
         .Name(u"GetFont", &T::GetFont, u"SetFont", &T::SetFont)
-        .Int(u"GetIndentWidth", &T::GetIndentWidth, u"SetIndentWidth", &T::SetIndentWidth)
-        .Int(u"GetIndentHeight", &T::GetIndentHeight, u"SetIndentHeight", &T::SetIndentHeight)
-        .Int(u"GetItemHeight", &T::GetItemHeight, u"SetItemHeight", &T::SetItemHeight)
-        .Int(u"GetIconWidth", &T::GetIconWidth, u"SetIconWidth", &T::SetIconWidth)
-        .Int(u"GetIconHeight", &T::GetIconHeight, u"SetIconHeight", &T::SetIconHeight)
-        .Int(u"GetIndentIconSpace", &T::GetIndentIconSpace, u"SetIndentIconSpace", &T::SetIndentIconSpace)
-        .Int(u"GetIconTextSpace", &T::GetIconTextSpace, u"SetIconTextSpace", &T::SetIconTextSpace)
+        .Coordinate(u"GetIndentWidth", &T::GetIndentWidth, u"SetIndentWidth", &T::SetIndentWidth)
+        .Coordinate(u"GetIndentHeight", &T::GetIndentHeight, u"SetIndentHeight", &T::SetIndentHeight)
+        .Coordinate(u"GetItemHeight", &T::GetItemHeight, u"SetItemHeight", &T::SetItemHeight)
+        .Coordinate(u"GetIconWidth", &T::GetIconWidth, u"SetIconWidth", &T::SetIconWidth)
+        .Coordinate(u"GetIconHeight", &T::GetIconHeight, u"SetIconHeight", &T::SetIconHeight)
+        .Coordinate(u"GetIndentIconSpace", &T::GetIndentIconSpace, u"SetIndentIconSpace", &T::SetIndentIconSpace)
+        .Coordinate(u"GetIconTextSpace", &T::GetIconTextSpace, u"SetIconTextSpace", &T::SetIconTextSpace)
         .Add(u"GetTextColor", {}, com::VT_I4, [](T& c, auto) { return Variant::Int(static_cast<int32_t>(c.GetTextColor())); })
         .Add(u"SetTextColor", {com::VT_I4}, com::VT_VOID,
              [](T& c, std::span<const Variant> a) {
@@ -180,18 +190,18 @@ std::vector<FuncDesc> HeaderMembers() {
     Members<T> m;
     m.Add(u"InsertColumn", {com::VT_I4, com::VT_BSTR, com::VT_BOOL, com::VT_I4, com::VT_BSTR}, com::VT_I4,
           [](T& c, std::span<const Variant> a) {
-              return Variant::Int(c.InsertColumn(a[0].raw(), TextOf(a[1]), a[2].boolean() ? 1 : 0, a[3].raw(),
+              return Variant::Int(c.InsertColumn(a[0].raw(), TextOf(a[1]), a[2].boolean() ? 1 : 0, ClampCoordinate(a[3].raw()),
                                                  TextOf(a[4])));
           })
         .Add(u"GetColumnCount", {}, com::VT_I4, [](T& c, auto) { return Variant::Int(c.GetColumnCount()); })
         .Add(u"GetTotalWidth", {}, com::VT_I4, [](T& c, auto) { return Variant::Int(c.GetTotalWidth()); })
-        .Int(u"GetHorzOffset", &T::GetHorzOffset, u"SetHorzOffset", &T::SetHorzOffset)
+        .Coordinate(u"GetHorzOffset", &T::GetHorzOffset, u"SetHorzOffset", &T::SetHorzOffset)
         .Int(u"GetCheckState", &T::GetCheckState, u"SetCheckState", &T::SetCheckState)
         .Add(u"GetColumnWidth", {com::VT_I4}, com::VT_I4,
              [](T& c, std::span<const Variant> a) { return Variant::Int(c.GetColumnWidth(a[0].raw())); })
         .Add(u"SetColumnWidth", {com::VT_I4, com::VT_I4}, com::VT_VOID,
              [](T& c, std::span<const Variant> a) {
-                 c.SetColumnWidth(a[0].raw(), a[1].raw());
+                 c.SetColumnWidth(a[0].raw(), ClampCoordinate(a[1].raw()));
                  return Variant();
              })
         .Add(u"GetColumnText", {com::VT_I4}, com::VT_BSTR,
@@ -208,26 +218,26 @@ std::vector<FuncDesc> HeaderMembers() {
                  c.SetColumnIcon(a[0].raw(), TextOf(a[1]));
                  return Variant();
              })
-        .Int(u"GetSepWidth", &T::GetSepWidth, u"SetSepWidth", &T::SetSepWidth)
+        .Coordinate(u"GetSepWidth", &T::GetSepWidth, u"SetSepWidth", &T::SetSepWidth)
         .Name(u"GetSepImage", &T::GetSepImage, u"SetSepImage", &T::SetSepImage)
         .Name(u"GetListCtrl", &T::GetListCtrl, u"SetListCtrl", &T::SetListCtrl)
-        .Int(u"GetBorderWidth", &T::GetBorderWidth, u"SetBorderWidth", &T::SetBorderWidth)
+        .Coordinate(u"GetBorderWidth", &T::GetBorderWidth, u"SetBorderWidth", &T::SetBorderWidth)
         .Name(u"GetItemStyle", &T::GetItemStyle, u"SetItemStyle", &T::SetItemStyle)
-        .Int(u"GetItemIconX", &T::GetItemIconX, u"SetItemIconX", &T::SetItemIconX)
-        .Int(u"GetItemIconY", &T::GetItemIconY, u"SetItemIconY", &T::SetItemIconY)
-        .Int(u"GetItemIconWidth", &T::GetItemIconWidth, u"SetItemIconWidth", &T::SetItemIconWidth)
-        .Int(u"GetItemIconHeight", &T::GetItemIconHeight, u"SetItemIconHeight", &T::SetItemIconHeight)
+        .Coordinate(u"GetItemIconX", &T::GetItemIconX, u"SetItemIconX", &T::SetItemIconX)
+        .Coordinate(u"GetItemIconY", &T::GetItemIconY, u"SetItemIconY", &T::SetItemIconY)
+        .Coordinate(u"GetItemIconWidth", &T::GetItemIconWidth, u"SetItemIconWidth", &T::SetItemIconWidth)
+        .Coordinate(u"GetItemIconHeight", &T::GetItemIconHeight, u"SetItemIconHeight", &T::SetItemIconHeight)
         .Name(u"GetSortStyle", &T::GetSortStyle, u"SetSortStyle", &T::SetSortStyle)
-        .Int(u"GetSortX", &T::GetSortX, u"SetSortX", &T::SetSortX)
-        .Int(u"GetSortY", &T::GetSortY, u"SetSortY", &T::SetSortY)
-        .Int(u"GetSortWidth", &T::GetSortWidth, u"SetSortWidth", &T::SetSortWidth)
-        .Int(u"GetSortHeight", &T::GetSortHeight, u"SetSortHeight", &T::SetSortHeight)
+        .Coordinate(u"GetSortX", &T::GetSortX, u"SetSortX", &T::SetSortX)
+        .Coordinate(u"GetSortY", &T::GetSortY, u"SetSortY", &T::SetSortY)
+        .Coordinate(u"GetSortWidth", &T::GetSortWidth, u"SetSortWidth", &T::SetSortWidth)
+        .Coordinate(u"GetSortHeight", &T::GetSortHeight, u"SetSortHeight", &T::SetSortHeight)
         .Name(u"GetCheckBoxImage", &T::GetCheckBoxImage, u"SetCheckBoxImage", &T::SetCheckBoxImage)
         .Int(u"GetShowCheckBox", &T::GetShowCheckBox, u"SetShowCheckBox", &T::SetShowCheckBox)
-        .Int(u"GetCheckBoxX", &T::GetCheckBoxX, u"SetCheckBoxX", &T::SetCheckBoxX)
-        .Int(u"GetCheckBoxY", &T::GetCheckBoxY, u"SetCheckBoxY", &T::SetCheckBoxY)
-        .Int(u"GetCheckBoxWidth", &T::GetCheckBoxWidth, u"SetCheckBoxWidth", &T::SetCheckBoxWidth)
-        .Int(u"GetCheckBoxHeight", &T::GetCheckBoxHeight, u"SetCheckBoxHeight", &T::SetCheckBoxHeight);
+        .Coordinate(u"GetCheckBoxX", &T::GetCheckBoxX, u"SetCheckBoxX", &T::SetCheckBoxX)
+        .Coordinate(u"GetCheckBoxY", &T::GetCheckBoxY, u"SetCheckBoxY", &T::SetCheckBoxY)
+        .Coordinate(u"GetCheckBoxWidth", &T::GetCheckBoxWidth, u"SetCheckBoxWidth", &T::SetCheckBoxWidth)
+        .Coordinate(u"GetCheckBoxHeight", &T::GetCheckBoxHeight, u"SetCheckBoxHeight", &T::SetCheckBoxHeight);
     return m.take();
 }
 
@@ -274,7 +284,7 @@ void AddListMembers(Members<T>& m) {
              })
         .Add(u"SetColumnWidth", {com::VT_I4, com::VT_I4}, com::VT_VOID,
              [](T& c, std::span<const Variant> a) {
-                 c.SetColumnWidth(a[0].raw(), a[1].raw());
+                 c.SetColumnWidth(a[0].raw(), ClampCoordinate(a[1].raw()));
                  return Variant();
              })
         .Add(u"GetSelectedRowIndex", {}, com::VT_I4, [](T& c, auto) { return Variant::Int(c.GetSelectedRowIndex()); })

@@ -217,24 +217,24 @@ int duHeaderCtrl::OnSetCursor() {
 void duHeaderCtrl::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyInt, 0, u"borderwidth", &borderWidth_);
+    group->AddProperty(kPropertyInt, 0, u"borderwidth", Coordinate(borderWidth_));
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
-    group->AddProperty(kPropertyInt, 0, u"itemiconx", &iconBox_.left);
-    group->AddProperty(kPropertyInt, 0, u"itemicony", &iconBox_.top);
-    group->AddProperty(kPropertyInt, 0, u"itemiconwidth", &iconBox_.width);
-    group->AddProperty(kPropertyInt, 0, u"itemiconheight", &iconBox_.height);
+    group->AddProperty(kPropertyInt, 0, u"itemiconx", Coordinate(iconBox_.left));
+    group->AddProperty(kPropertyInt, 0, u"itemicony", Coordinate(iconBox_.top));
+    group->AddProperty(kPropertyInt, 0, u"itemiconwidth", Coordinate(iconBox_.width));
+    group->AddProperty(kPropertyInt, 0, u"itemiconheight", Coordinate(iconBox_.height));
     group->AddProperty(kPropertyStyle, 0, u"sortstyle", TextField(sortStyle_));
-    group->AddProperty(kPropertyInt, 0, u"sortx", &sortBox_.left);
-    group->AddProperty(kPropertyInt, 0, u"sorty", &sortBox_.top);
-    group->AddProperty(kPropertyInt, 0, u"sortwidth", &sortBox_.width);
-    group->AddProperty(kPropertyInt, 0, u"sortheight", &sortBox_.height);
+    group->AddProperty(kPropertyInt, 0, u"sortx", Coordinate(sortBox_.left));
+    group->AddProperty(kPropertyInt, 0, u"sorty", Coordinate(sortBox_.top));
+    group->AddProperty(kPropertyInt, 0, u"sortwidth", Coordinate(sortBox_.width));
+    group->AddProperty(kPropertyInt, 0, u"sortheight", Coordinate(sortBox_.height));
     group->AddProperty(kPropertyImage, 0, u"sepimage", TextField(sepImage_));
-    group->AddProperty(kPropertyInt, 0, u"sepwidth", &sepWidth_);
+    group->AddProperty(kPropertyInt, 0, u"sepwidth", Coordinate(sepWidth_));
     group->AddProperty(kPropertyBool, 0, u"showcheckbox", &showCheckBox_);
-    group->AddProperty(kPropertyInt, 0, u"checkboxx", &checkBox_.left);
-    group->AddProperty(kPropertyInt, 0, u"checkboxy", &checkBox_.top);
-    group->AddProperty(kPropertyInt, 0, u"checkboxwidth", &checkBox_.width);
-    group->AddProperty(kPropertyInt, 0, u"checkboxheight", &checkBox_.height);
+    group->AddProperty(kPropertyInt, 0, u"checkboxx", Coordinate(checkBox_.left));
+    group->AddProperty(kPropertyInt, 0, u"checkboxy", Coordinate(checkBox_.top));
+    group->AddProperty(kPropertyInt, 0, u"checkboxwidth", Coordinate(checkBox_.width));
+    group->AddProperty(kPropertyInt, 0, u"checkboxheight", Coordinate(checkBox_.height));
     group->AddProperty(kPropertyImage, 0, u"checkboximage", TextField(checkBoxImage_));
     group->AddProperty(kPropertyText, 0, u"listctrl", TextField(listCtrl_));
 }

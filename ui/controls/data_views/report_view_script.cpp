@@ -6,6 +6,7 @@
 
 #include "ui/controls/data_views/report_view.h"
 #include "ui/controls/data_views/report_view_script.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/object_model/type_registry.h"
 #include "ui/core/script/script_objects.h"
 #include "ui/core/windows/plugin_functions.h"
@@ -38,7 +39,7 @@ std::vector<FuncDesc> ReportViewMembers() {
     int32_t n = 0;
     m.push_back(Member(n++, u"InsertColumn", {com::VT_I4, com::VT_I4, com::VT_BSTR}, com::VT_BOOL,
                        [](View& v, std::span<const Variant> a) {
-                           return Variant::Bool(v.InsertColumn(a[0].raw(), a[1].raw(), TextOf(a[2])) != 0);
+                           return Variant::Bool(v.InsertColumn(a[0].raw(), ClampCoordinate(a[1].raw()), TextOf(a[2])) != 0);
                        }));
     m.push_back(Member(n++, u"GetRowCount", {}, com::VT_I4, [](View& v, auto) { return Variant::Int(v.GetRowCount()); }));
     m.push_back(Member(n++, u"InsertRow", {com::VT_I4, com::VT_I4}, com::VT_I4, [](View& v, std::span<const Variant> a) {

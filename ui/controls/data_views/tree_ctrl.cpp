@@ -363,13 +363,13 @@ void duTreeCtrl::RegisterControlProperty() {
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
     group->AddProperty(kPropertyFont, 0, u"font", TextField(font_));
     group->AddProperty(kPropertyStyle, 0, u"indentstyle", TextField(indentStyle_));
-    group->AddProperty(kPropertyInt, 0, u"itemheight", &metrics_.itemHeight);
-    group->AddProperty(kPropertyInt, 0, u"indentwidth", &metrics_.indentWidth);
-    group->AddProperty(kPropertyInt, 0, u"indentheight", &metrics_.indentHeight);
-    group->AddProperty(kPropertyInt, 0, u"iconwidth", &metrics_.iconWidth);
-    group->AddProperty(kPropertyInt, 0, u"iconheight", &metrics_.iconHeight);
-    group->AddProperty(kPropertyInt, 0, u"indenticonspace", &metrics_.indentIconSpace);
-    group->AddProperty(kPropertyInt, 0, u"icontextspace", &metrics_.iconTextSpace);
+    group->AddProperty(kPropertyInt, 0, u"itemheight", Coordinate(metrics_.itemHeight));
+    group->AddProperty(kPropertyInt, 0, u"indentwidth", Coordinate(metrics_.indentWidth));
+    group->AddProperty(kPropertyInt, 0, u"indentheight", Coordinate(metrics_.indentHeight));
+    group->AddProperty(kPropertyInt, 0, u"iconwidth", Coordinate(metrics_.iconWidth));
+    group->AddProperty(kPropertyInt, 0, u"iconheight", Coordinate(metrics_.iconHeight));
+    group->AddProperty(kPropertyInt, 0, u"indenticonspace", Coordinate(metrics_.indentIconSpace));
+    group->AddProperty(kPropertyInt, 0, u"icontextspace", Coordinate(metrics_.iconTextSpace));
     group->AddProperty(kPropertyBool, 0, u"btooltip", &toolTip_);
     duScrollView::RegisterControlProperty();
 }

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "ui/controls/shared/control_services.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/object_model/property_group.h"
 #include "ui/core/object_model/state.h"
 #include "ui/core/resources/draw_helpers.h"
@@ -200,22 +201,24 @@ gfx::Rect duTreeListItem::ExpandBox() const {
     const int64_t h = controls::RectOf(*this).height();
     const int64_t left = int64_t{indentX_} + (int64_t{level_} - 1) * expandSpace_;
     const int64_t top = (h - indentHeight_) / 2;
-    return {SaturateToInt(left), SaturateToInt(top), SaturateToInt(left + indentWidth_),
-            SaturateToInt(top + indentHeight_)};
+    return {ClampLayoutCoordinate(left), ClampLayoutCoordinate(top), ClampLayoutCoordinate(left + indentWidth_),
+            ClampLayoutCoordinate(top + indentHeight_)};
 }
 
 gfx::Rect duTreeListItem::CheckBox() const {
     const int64_t h = controls::RectOf(*this).height();
     const int64_t left = int64_t{ExpandBox().left} + indentWidth_ + indentSpace_;
     const int64_t top = (h - checkBoxHeight_) / 2;
-    return {SaturateToInt(left), SaturateToInt(top), SaturateToInt(left + checkBoxWidth_),
-            SaturateToInt(top + checkBoxHeight_)};
+    return {ClampLayoutCoordinate(left), ClampLayoutCoordinate(top), ClampLayoutCoordinate(left + checkBoxWidth_),
+            ClampLayoutCoordinate(top + checkBoxHeight_)};
 }
 
 int32_t duTreeListItem::ContentLeft() const {
     int64_t left = (int64_t{level_} - 1) * expandSpace_ + indentSpace_ + indentWidth_ + indentX_;
     if (hasCheckBox_) left += int64_t{checkBoxSpace_} + checkBoxWidth_;
-    return SaturateToInt(left);
+    // A level is a count, not a distance: deep levels put the content at the edge of the
+    // coordinates a control may have.
+    return ClampCoordinate(left);
 }
 
 void duTreeListItem::LayoutContent() {
@@ -243,16 +246,16 @@ void duTreeListItem::OnMouseLDown(int32_t x, int32_t y) {
 void duTreeListItem::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyInt, 0, u"indentx", &indentX_);
+    group->AddProperty(kPropertyInt, 0, u"indentx", Coordinate(indentX_));
     group->AddProperty(kPropertyStyle, 0, u"indentstyle", TextField(indentStyle_));
-    group->AddProperty(kPropertyInt, 0, u"indentwidth", &indentWidth_);
-    group->AddProperty(kPropertyInt, 0, u"indentheight", &indentHeight_);
+    group->AddProperty(kPropertyInt, 0, u"indentwidth", Coordinate(indentWidth_));
+    group->AddProperty(kPropertyInt, 0, u"indentheight", Coordinate(indentHeight_));
     group->AddProperty(kPropertyImage, 0, u"checkboximage", TextField(checkBoxImage_));
-    group->AddProperty(kPropertyInt, 0, u"checkboxwidth", &checkBoxWidth_);
-    group->AddProperty(kPropertyInt, 0, u"checkboxheight", &checkBoxHeight_);
-    group->AddProperty(kPropertyInt, 0, u"indentspace", &indentSpace_);
-    group->AddProperty(kPropertyInt, 0, u"checkboxspace", &checkBoxSpace_);
-    group->AddProperty(kPropertyInt, 0, u"expandspace", &expandSpace_);
+    group->AddProperty(kPropertyInt, 0, u"checkboxwidth", Coordinate(checkBoxWidth_));
+    group->AddProperty(kPropertyInt, 0, u"checkboxheight", Coordinate(checkBoxHeight_));
+    group->AddProperty(kPropertyInt, 0, u"indentspace", Coordinate(indentSpace_));
+    group->AddProperty(kPropertyInt, 0, u"checkboxspace", Coordinate(checkBoxSpace_));
+    group->AddProperty(kPropertyInt, 0, u"expandspace", Coordinate(expandSpace_));
 }
 
 void duTreeListItem::DrawObject(gfx::DrawContext& dc) {

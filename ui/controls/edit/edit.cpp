@@ -533,10 +533,10 @@ void duEdit::Resize(const gfx::Rect* parent) {
 void duEdit::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyInt, 0, u"leftborder", &leftBorder_);
-    group->AddProperty(kPropertyInt, 0, u"topborder", &topBorder_);
-    group->AddProperty(kPropertyInt, 0, u"rightborder", &rightBorder_);
-    group->AddProperty(kPropertyInt, 0, u"bottomborder", &bottomBorder_);
+    group->AddProperty(kPropertyInt, 0, u"leftborder", Coordinate(leftBorder_));
+    group->AddProperty(kPropertyInt, 0, u"topborder", Coordinate(topBorder_));
+    group->AddProperty(kPropertyInt, 0, u"rightborder", Coordinate(rightBorder_));
+    group->AddProperty(kPropertyInt, 0, u"bottomborder", Coordinate(bottomBorder_));
     group->AddProperty(kPropertyFont, 0, u"font", TextField(fontName_));
     group->AddProperty(kPropertyColor, 0, u"textcolor", &textColor_);
     group->AddProperty(kPropertyColor, 0, u"selectcolor", &selectColor_);

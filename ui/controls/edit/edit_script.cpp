@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ui/controls/edit/edit.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/object_model/type_registry.h"
 #include "ui/core/script/script_objects.h"
 #include "ui/core/windows/plugin_functions.h"
@@ -80,7 +81,7 @@ std::vector<FuncDesc> EditMembers() {
     std::vector<FuncDesc> m;
     m.push_back(EditMember(0, u"CharFromPos", {com::VT_I4, com::VT_I4}, com::VT_I4,
                            [](duEdit& e, std::span<const Variant> a) {
-                               return Variant::Int(e.CharFromPos(a[0].raw(), a[1].raw()));
+                               return Variant::Int(e.CharFromPos(ClampCoordinate(a[0].raw()), ClampCoordinate(a[1].raw())));
                            }));
     m.push_back(EditGetInt(1, u"GetLimitText", &duEdit::GetLimitText));
     m.push_back(EditMember(2, u"GetPasswordChar", {}, com::VT_BSTR,

@@ -20,6 +20,7 @@ using com::FuncDesc;
 using com::Variant;
 using script_members::Member;
 using script_members::TextOf;
+using script_members::CoordinateOf;
 
 std::vector<FuncDesc> HeldWindowMembers() {
     std::vector<FuncDesc> m;
@@ -59,7 +60,7 @@ std::vector<FuncDesc> RemoteViewMembers() {
                                      [](duRemoteCtrl& c, auto) { return Variant::Int(c.GetRemoteHeight()); }));
     m.push_back(Member<duRemoteCtrl>(n++, u"SetRemoteSize", {com::VT_I4, com::VT_I4}, com::VT_VOID,
                                      [](duRemoteCtrl& c, std::span<const Variant> a) {
-                                         c.SetRemoteSize(a[0].raw(), a[1].raw());
+                                         c.SetRemoteSize(CoordinateOf(a[0]), CoordinateOf(a[1]));
                                          return Variant();
                                      }));
     m.push_back(Member<duRemoteCtrl>(n++, u"GetHorzPos", {}, com::VT_I4,

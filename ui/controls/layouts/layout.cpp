@@ -204,10 +204,10 @@ void duLayout::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyInt, 0, u"type", &type_);
-    group->AddProperty(kPropertyInt, 0, u"startx", &startX_);
-    group->AddProperty(kPropertyInt, 0, u"starty", &startY_);
-    group->AddProperty(kPropertyInt, 0, u"xspace", &xSpace_);
-    group->AddProperty(kPropertyInt, 0, u"yspace", &ySpace_);
+    group->AddProperty(kPropertyInt, 0, u"startx", Coordinate(startX_));
+    group->AddProperty(kPropertyInt, 0, u"starty", Coordinate(startY_));
+    group->AddProperty(kPropertyInt, 0, u"xspace", Coordinate(xSpace_));
+    group->AddProperty(kPropertyInt, 0, u"yspace", Coordinate(ySpace_));
     group->AddProperty(kPropertyBool, 0, u"alwayshot", &alwaysHot_);
 }
 
@@ -253,13 +253,13 @@ void duGridLayout::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyBool, 0, u"grid", &grid_);
-    group->AddProperty(kPropertyInt, 0, u"startx", &startX_);
-    group->AddProperty(kPropertyInt, 0, u"starty", &startY_);
-    group->AddProperty(kPropertyInt, 0, u"xspace", &xSpace_);
-    group->AddProperty(kPropertyInt, 0, u"yspace", &ySpace_);
+    group->AddProperty(kPropertyInt, 0, u"startx", Coordinate(startX_));
+    group->AddProperty(kPropertyInt, 0, u"starty", Coordinate(startY_));
+    group->AddProperty(kPropertyInt, 0, u"xspace", Coordinate(xSpace_));
+    group->AddProperty(kPropertyInt, 0, u"yspace", Coordinate(ySpace_));
     group->AddProperty(kPropertyInt, 0, u"maxcount", &maxCount_);
-    group->AddProperty(kPropertyInt, 0, u"itemwidth", &itemWidth_);
-    group->AddProperty(kPropertyInt, 0, u"itemheight", &itemHeight_);
+    group->AddProperty(kPropertyInt, 0, u"itemwidth", Coordinate(itemWidth_));
+    group->AddProperty(kPropertyInt, 0, u"itemheight", Coordinate(itemHeight_));
 }
 
 void duGridLayout::OnCreate() {

@@ -157,10 +157,9 @@ int32_t duComboBox::DropDownHeight() const {
     if (!window) return windowHeight_;
     for (XmlElement child = window.element.FirstChild(); child; child = child.NextSibling()) {
         if (!child.NameIs(u"listbox")) continue;
-        auto number = [&child](std::u16string_view name) -> int64_t { return ReadIntAttribute(child, name); };
+        auto number = [&child](std::u16string_view name) -> int64_t { return ReadCoordinateAttribute(child, name); };
         const int64_t wanted = number(u"top") + number(u"bottom") + number(u"itemheight") * GetCount();
-        return static_cast<int32_t>(std::clamp<int64_t>(std::min<int64_t>(windowHeight_, wanted), INT32_MIN,
-                                                        INT32_MAX));
+        return ClampCoordinate(std::min<int64_t>(windowHeight_, wanted));
     }
     return windowHeight_;
 }
@@ -206,7 +205,7 @@ void duComboBox::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyText, 0, u"window", TextField(window_));
-    group->AddProperty(kPropertyInt, 0, u"windowheight", &windowHeight_);
+    group->AddProperty(kPropertyInt, 0, u"windowheight", Coordinate(windowHeight_));
     group->AddProperty(kPropertyText, 0, u"listbox", TextField(listBox_));
 }
 

@@ -340,12 +340,12 @@ void duListBox::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
-    group->AddProperty(kPropertyInt, 0, u"itemheight", &itemHeight_);
+    group->AddProperty(kPropertyInt, 0, u"itemheight", Coordinate(itemHeight_));
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
-    group->AddProperty(kPropertyInt, 0, u"itemiconx", &iconX_);
-    group->AddProperty(kPropertyInt, 0, u"itemicony", &iconY_);
-    group->AddProperty(kPropertyInt, 0, u"itemiconwidth", &iconWidth_);
-    group->AddProperty(kPropertyInt, 0, u"itemiconheight", &iconHeight_);
+    group->AddProperty(kPropertyInt, 0, u"itemiconx", Coordinate(iconX_));
+    group->AddProperty(kPropertyInt, 0, u"itemicony", Coordinate(iconY_));
+    group->AddProperty(kPropertyInt, 0, u"itemiconwidth", Coordinate(iconWidth_));
+    group->AddProperty(kPropertyInt, 0, u"itemiconheight", Coordinate(iconHeight_));
     group->AddProperty(kPropertyBool, 0, u"fade", &fade_);
 }
 

@@ -89,10 +89,10 @@ void duSpin::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyInt, 0, u"value", &value_);
-    group->AddProperty(kPropertyInt, 0, u"spinleft", &spinLeft_);
-    group->AddProperty(kPropertyInt, 0, u"spinwidth", &spinWidth_);
-    group->AddProperty(kPropertyInt, 0, u"spintop", &spinTop_);
-    group->AddProperty(kPropertyInt, 0, u"spinbottom", &spinBottom_);
+    group->AddProperty(kPropertyInt, 0, u"spinleft", Coordinate(spinLeft_));
+    group->AddProperty(kPropertyInt, 0, u"spinwidth", Coordinate(spinWidth_));
+    group->AddProperty(kPropertyInt, 0, u"spintop", Coordinate(spinTop_));
+    group->AddProperty(kPropertyInt, 0, u"spinbottom", Coordinate(spinBottom_));
     group->AddProperty(kPropertyStyle, 0, u"upstyle", TextField(upStyle_));
     group->AddProperty(kPropertyStyle, 0, u"downstyle", TextField(downStyle_));
 }

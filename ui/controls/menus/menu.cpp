@@ -88,13 +88,13 @@ void duMenuItem::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyImage, 0, u"icon", TextField(icon_.image));
-    group->AddProperty(kPropertyInt, 0, u"iconx", &icon_.x);
-    group->AddProperty(kPropertyInt, 0, u"icony", &icon_.y);
-    group->AddProperty(kPropertyInt, 0, u"iconwidth", &icon_.width);
-    group->AddProperty(kPropertyInt, 0, u"iconheight", &icon_.height);
+    group->AddProperty(kPropertyInt, 0, u"iconx", Coordinate(icon_.x));
+    group->AddProperty(kPropertyInt, 0, u"icony", Coordinate(icon_.y));
+    group->AddProperty(kPropertyInt, 0, u"iconwidth", Coordinate(icon_.width));
+    group->AddProperty(kPropertyInt, 0, u"iconheight", Coordinate(icon_.height));
     group->AddProperty(kPropertyText, 0, u"childmenu", TextField(childMenu_));
     group->AddProperty(kPropertyImage, 0, u"arrow", TextField(arrow_));
-    group->AddProperty(kPropertyInt, 0, u"arrowright", &arrowRight_);
+    group->AddProperty(kPropertyInt, 0, u"arrowright", Coordinate(arrowRight_));
     group->AddProperty(kPropertyText, 0, u"window", TextField(window_));
 }
 

@@ -27,7 +27,7 @@ void duMenuBar::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
-    group->AddProperty(kPropertyInt, 0, u"itemfixwidth", &itemFixWidth_);
+    group->AddProperty(kPropertyInt, 0, u"itemfixwidth", Coordinate(itemFixWidth_));
 }
 
 void duMenuBar::OnCreate() { controls::AddHook(this); }

@@ -20,6 +20,7 @@ using com::Variant;
 using script_members::Member;
 using script_members::TextOf;
 using script_members::ObjectOf;
+using script_members::CoordinateOf;
 
 template <class T>
 void AddInt(std::vector<FuncDesc>& m, int32_t& n, const char16_t* getName, int32_t (T::*get)() const,
@@ -55,7 +56,7 @@ std::vector<FuncDesc> MenuMembers() {
                                [](duMenu& c, auto) { return ObjectOf(c.GetParentMenu()); }));
     m.push_back(Member<duMenu>(n++, u"ItemAt", {com::VT_I4, com::VT_I4}, com::VT_DISPATCH,
                                [](duMenu& c, std::span<const Variant> a) {
-                                   return ObjectOf(c.ItemAt({a[0].raw(), a[1].raw()}));
+                                   return ObjectOf(c.ItemAt({CoordinateOf(a[0]), CoordinateOf(a[1])}));
                                }));
     m.push_back(Member<duMenu>(n++, u"GetOpenChildMenu", {}, com::VT_DISPATCH,
                                [](duMenu& c, auto) { return ObjectOf(c.GetOpenChildMenu()); }));

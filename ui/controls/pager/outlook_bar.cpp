@@ -32,7 +32,7 @@ void duOutlookBar::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
-    group->AddProperty(kPropertyInt, 0, u"itemheight", &itemHeight_);
+    group->AddProperty(kPropertyInt, 0, u"itemheight", Coordinate(itemHeight_));
 }
 
 bool duOutlookBar::InsertItem(int32_t index, const char16_t* text, duPlugin* panel) {

@@ -119,12 +119,12 @@ void duPage::RegisterControlProperty() {
     if (!group) return;
     group->AddProperty(kPropertyInt, 0, u"total", &total_);
     group->AddProperty(kPropertyInt, 0, u"page", &perPage_);
-    group->AddProperty(kPropertyInt, 0, u"arrowwidth", &metrics_.arrowWidth);
-    group->AddProperty(kPropertyInt, 0, u"arrowheight", &metrics_.arrowHeight);
-    group->AddProperty(kPropertyInt, 0, u"arrowbuttonspace", &metrics_.arrowButtonSpace);
-    group->AddProperty(kPropertyInt, 0, u"buttonwidth", &metrics_.buttonWidth);
-    group->AddProperty(kPropertyInt, 0, u"buttonheight", &metrics_.buttonHeight);
-    group->AddProperty(kPropertyInt, 0, u"buttonspace", &metrics_.buttonSpace);
+    group->AddProperty(kPropertyInt, 0, u"arrowwidth", Coordinate(metrics_.arrowWidth));
+    group->AddProperty(kPropertyInt, 0, u"arrowheight", Coordinate(metrics_.arrowHeight));
+    group->AddProperty(kPropertyInt, 0, u"arrowbuttonspace", Coordinate(metrics_.arrowButtonSpace));
+    group->AddProperty(kPropertyInt, 0, u"buttonwidth", Coordinate(metrics_.buttonWidth));
+    group->AddProperty(kPropertyInt, 0, u"buttonheight", Coordinate(metrics_.buttonHeight));
+    group->AddProperty(kPropertyInt, 0, u"buttonspace", Coordinate(metrics_.buttonSpace));
     group->AddProperty(kPropertyStyle, 0, u"leftarrowstyle", TextField(leftArrowStyle_));
     group->AddProperty(kPropertyStyle, 0, u"rightarrowstyle", TextField(rightArrowStyle_));
     group->AddProperty(kPropertyStyle, 0, u"buttonstyle", TextField(buttonStyle_));

@@ -269,16 +269,16 @@ void duScroll::OnTimer(uint32_t id) {
 void duScroll::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyInt, 0, u"maxpos", &range_.maxpos);
-    group->AddProperty(kPropertyInt, 0, u"pos", &range_.pos);
-    group->AddProperty(kPropertyInt, 0, u"page", &range_.page);
-    group->AddProperty(kPropertyInt, 0, u"arrowheight", &range_.arrow);
+    group->AddProperty(kPropertyInt, 0, u"maxpos", Coordinate(range_.maxpos));
+    group->AddProperty(kPropertyInt, 0, u"pos", Coordinate(range_.pos));
+    group->AddProperty(kPropertyInt, 0, u"page", Coordinate(range_.page));
+    group->AddProperty(kPropertyInt, 0, u"arrowheight", Coordinate(range_.arrow));
     group->AddProperty(kPropertyStyle, 0, u"upstyle", TextField(upStyle_));
     group->AddProperty(kPropertyStyle, 0, u"downstyle", TextField(downStyle_));
     group->AddProperty(kPropertyStyle, 0, u"thumbstyle", TextField(thumbStyle_));
     group->AddProperty(kPropertyBool, 0, u"vert", &vert_);
-    group->AddProperty(kPropertyInt, 0, u"step", &step_);
-    group->AddProperty(kPropertyInt, 0, u"minthumbsize", &range_.minThumb);
+    group->AddProperty(kPropertyInt, 0, u"step", Coordinate(step_));
+    group->AddProperty(kPropertyInt, 0, u"minthumbsize", Coordinate(range_.minThumb));
 }
 
 void duScroll::OnCreate() {

@@ -41,10 +41,10 @@ void DrawIcon(const duPlugin& plugin, gfx::DrawContext& dc, const IconPlacement&
 
 void ButtonCommon::RegisterIconProperties(duPropertyGroup& group) {
     group.AddProperty(kPropertyImage, 0, u"icon", TextField(icon.image));
-    group.AddProperty(kPropertyInt, 0, u"iconx", &icon.x);
-    group.AddProperty(kPropertyInt, 0, u"icony", &icon.y);
-    group.AddProperty(kPropertyInt, 0, u"iconwidth", &icon.width);
-    group.AddProperty(kPropertyInt, 0, u"iconheight", &icon.height);
+    group.AddProperty(kPropertyInt, 0, u"iconx", Coordinate(icon.x));
+    group.AddProperty(kPropertyInt, 0, u"icony", Coordinate(icon.y));
+    group.AddProperty(kPropertyInt, 0, u"iconwidth", Coordinate(icon.width));
+    group.AddProperty(kPropertyInt, 0, u"iconheight", Coordinate(icon.height));
 }
 
 void ButtonCommon::RegisterTooltipProperty(duPropertyGroup& group) {
@@ -53,8 +53,8 @@ void ButtonCommon::RegisterTooltipProperty(duPropertyGroup& group) {
 
 void ButtonCommon::RegisterAutosizeProperties(duPropertyGroup& group) {
     group.AddProperty(kPropertyBool, 0, u"autosize", &autosize);
-    group.AddProperty(kPropertyInt, 0, u"fixleft", &fixLeft);
-    group.AddProperty(kPropertyInt, 0, u"fixright", &fixRight);
+    group.AddProperty(kPropertyInt, 0, u"fixleft", Coordinate(fixLeft));
+    group.AddProperty(kPropertyInt, 0, u"fixright", Coordinate(fixRight));
 }
 
 void ButtonCommon::RegisterFadeProperties(duPropertyGroup& group) {

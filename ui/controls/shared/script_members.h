@@ -9,6 +9,7 @@
 
 #include "platform/com/type_info.h"
 #include "platform/com/variant.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/script/script_objects.h"
 #include "ui/core/windows/plugin.h"
 
@@ -30,6 +31,10 @@ inline const char16_t* TextOf(const com::Variant& v) {
     const std::u16string* text = v.text();
     return text ? text->c_str() : u"";
 }
+
+// A script's number that is a position, a size or a distance in pixels, held within
+// ±kMaxCoordinate like the same value read from a skin.
+inline int32_t CoordinateOf(const com::Variant& v) { return ClampCoordinate(v.raw()); }
 
 // A control handed to a script (null when there is none).
 inline com::Variant ObjectOf(duPlugin* plugin) {

@@ -48,7 +48,7 @@ std::optional<MarkupDocument> ParseMarkup(std::u16string_view markup) {
     const XmlElement root = document->TopLevel(u"text");
     if (!root) return std::nullopt;
     MarkupDocument out;
-    out.paragraphSpace = ReadIntAttribute(root, u"ParagraphSpace");
+    out.paragraphSpace = ReadCoordinateAttribute(root, u"ParagraphSpace");
     out.font = Cut(root.AttributeOrEmpty(u"Font"), kFontNameLimit);
     out.color = ReadColorAttribute(root, u"Color");
     for (const TiXmlNode* n = root.native()->FirstChild(); n; n = n->NextSibling()) {

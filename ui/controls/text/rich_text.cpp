@@ -91,7 +91,7 @@ void duStaticEx::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyFont, 0, u"font", TextField(font_));
-    group->AddProperty(kPropertyInt, 0, u"linespace", &lineSpace_);
+    group->AddProperty(kPropertyInt, 0, u"linespace", Coordinate(lineSpace_));
     group->AddProperty(kPropertyColor, 0, u"textcolor", &textColor_);
     group->AddProperty(kPropertyBool, 0, u"autosize", &autosize_);
 }

@@ -92,8 +92,8 @@ void duSlider::RegisterControlProperty() {
     if (!group) return;
     group->AddProperty(kPropertyInt, 0, u"maxpos", &maxPos_);
     group->AddProperty(kPropertyInt, 0, u"pos", &pos_);
-    group->AddProperty(kPropertyInt, 0, u"thumbwidth", &thumbWidth_);
-    group->AddProperty(kPropertyInt, 0, u"thumbheight", &thumbHeight_);
+    group->AddProperty(kPropertyInt, 0, u"thumbwidth", Coordinate(thumbWidth_));
+    group->AddProperty(kPropertyInt, 0, u"thumbheight", Coordinate(thumbHeight_));
     group->AddProperty(kPropertyStyle, 0, u"thumbstyle", TextField(thumbStyle_));
     group->AddProperty(kPropertyStyle, 0, u"forestyle", TextField(foreStyle_));
     group->AddProperty(kPropertyBool, 0, u"vert", &vert_);

@@ -61,8 +61,8 @@ gfx::Rect ParentRect(const duPlugin& p) {
 void duSplitter::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyInt, 0, u"firstminpixel", &firstMinPixel_);
-    group->AddProperty(kPropertyInt, 0, u"secondminpixel", &secondMinPixel_);
+    group->AddProperty(kPropertyInt, 0, u"firstminpixel", Coordinate(firstMinPixel_));
+    group->AddProperty(kPropertyInt, 0, u"secondminpixel", Coordinate(secondMinPixel_));
     group->AddProperty(kPropertyText, 0, u"firstpluginname", TextField(firstName_));
     group->AddProperty(kPropertyText, 0, u"secondpluginname", TextField(secondName_));
     group->AddProperty(kPropertyBool, 0, u"vert", &vert_);

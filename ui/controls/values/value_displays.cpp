@@ -55,10 +55,10 @@ void duProgress::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyDouble, 0, u"progresspos", &pos_);
-    group->AddProperty(kPropertyInt, 0, u"leftborder", &leftBorder_);
-    group->AddProperty(kPropertyInt, 0, u"rightborder", &rightBorder_);
-    group->AddProperty(kPropertyInt, 0, u"topborder", &topBorder_);
-    group->AddProperty(kPropertyInt, 0, u"bottomborder", &bottomBorder_);
+    group->AddProperty(kPropertyInt, 0, u"leftborder", Coordinate(leftBorder_));
+    group->AddProperty(kPropertyInt, 0, u"rightborder", Coordinate(rightBorder_));
+    group->AddProperty(kPropertyInt, 0, u"topborder", Coordinate(topBorder_));
+    group->AddProperty(kPropertyInt, 0, u"bottomborder", Coordinate(bottomBorder_));
     group->AddProperty(kPropertyStyle, 0, u"progressstyle", TextField(progressStyle_));
 }
 

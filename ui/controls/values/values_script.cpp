@@ -6,6 +6,7 @@
 #include "ui/controls/values/slider.h"
 #include "ui/controls/values/splitter.h"
 #include "ui/controls/values/value_displays.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/object_model/type_registry.h"
 #include "ui/core/script/script_objects.h"
 #include "ui/core/windows/plugin_functions.h"
@@ -71,12 +72,12 @@ std::vector<FuncDesc> SliderMembers() {
 std::vector<FuncDesc> SplitterMembers() {
     return {Member<duSplitter>(kFamilyMemberBase, u"MoveHorizontally", {com::VT_I4}, com::VT_VOID,
                                [](duSplitter& c, std::span<const Variant> a) {
-                                   c.MoveHorizontally(a[0].raw());
+                                   c.MoveHorizontally(ClampCoordinate(a[0].raw()));
                                    return Variant();
                                }),
             Member<duSplitter>(kFamilyMemberBase + 1, u"MoveVertically", {com::VT_I4}, com::VT_VOID,
                                [](duSplitter& c, std::span<const Variant> a) {
-                                   c.MoveVertically(a[0].raw());
+                                   c.MoveVertically(ClampCoordinate(a[0].raw()));
                                    return Variant();
                                })};
 }

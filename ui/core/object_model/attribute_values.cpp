@@ -50,20 +50,26 @@ int32_t ParsePosition(std::u16string_view text) {
     size_t used = 0;
     int32_t v = platform::Strtol32(text, &used);
     if (used == 0 && EqualsNoCase(text, u"center")) return kCenterPosition;
-    return v;
+    return ClampCoordinate(v);
 }
 
 void ParsePoint(std::u16string_view text, int32_t& x, int32_t& y) {
     size_t pos = 0;
     if (!ScanLiteral(text, pos, u'(')) return;
     if (!ScanInt(text, pos, x)) return;
+    x = ClampCoordinate(x);
     if (!ScanLiteral(text, pos, u',')) return;
-    ScanInt(text, pos, y);
+    if (ScanInt(text, pos, y)) y = ClampCoordinate(y);
 }
 
 int32_t ReadIntAttribute(const XmlElement& e, std::u16string_view name) {
     auto v = e.Attribute(name);
     return v ? ParseInteger(*v) : 0;
+}
+
+int32_t ReadCoordinateAttribute(const XmlElement& e, std::u16string_view name) {
+    auto v = e.Attribute(name);
+    return v ? ParseCoordinate(*v) : 0;
 }
 
 void ReadBoolAttribute(const XmlElement& e, std::u16string_view name, int32_t& value) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/package/xml_document.h"
 #include "ui/core/support/wide_text.h"
 
@@ -28,11 +29,16 @@ int32_t ParseInteger(std::u16string_view text);
 uint32_t ParseColor(std::u16string_view text, uint8_t unread);
 // "true" gives 1, "false" 0, anything else none; `ignoreCase` as the reader needs.
 std::optional<int32_t> ParseBoolean(std::u16string_view text, bool ignoreCase);
-// "center" (any case) when the text does not start with a number, else the integer.
+// An integer that is a position, a size or a distance in pixels: held within
+// ±kMaxCoordinate (geometry_limits.h).
+inline int32_t ParseCoordinate(std::u16string_view text) { return ClampCoordinate(ParseInteger(text)); }
+// "center" (any case) when the text does not start with a number, else the integer as a
+// coordinate.
 int32_t ParsePosition(std::u16string_view text);
-// "%d%%": the integer before the per-cent sign (a plain integer reads the same).
-inline int32_t ParsePercent(std::u16string_view text) { return ParseInteger(text); }
-// "(%d,%d)" into x and y; components that were not read keep their value.
+// "%d%%": the integer before the per-cent sign (a plain integer reads the same), held
+// like a coordinate.
+inline int32_t ParsePercent(std::u16string_view text) { return ParseCoordinate(text); }
+// "(%d,%d)" into x and y as coordinates; components that were not read keep their value.
 void ParsePoint(std::u16string_view text, int32_t& x, int32_t& y);
 
 // The common readers.
@@ -42,6 +48,7 @@ void ReadTextAttribute(const XmlElement& e, std::u16string_view name, WideField<
     if (auto v = e.Attribute(name)) out.Set(*v);
 }
 int32_t ReadIntAttribute(const XmlElement& e, std::u16string_view name);          // absent: 0
+int32_t ReadCoordinateAttribute(const XmlElement& e, std::u16string_view name);   // absent: 0
 void ReadBoolAttribute(const XmlElement& e, std::u16string_view name, int32_t& value);  // keeps it otherwise
 uint32_t ReadColorAttribute(const XmlElement& e, std::u16string_view name);       // absent: white
 uint32_t ReadStateAttribute(const XmlElement& e, std::u16string_view name);       // absent: normal

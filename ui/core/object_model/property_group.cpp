@@ -18,7 +18,7 @@ bool IsTextKind(uint16_t kind) {
 bool Accepts(uint16_t kind, const PropertyDestination& d) {
     if (IsTextKind(kind)) return std::holds_alternative<TextTarget>(d) || std::holds_alternative<std::u16string*>(d);
     switch (kind) {
-        case kPropertyInt:
+        case kPropertyInt: return std::holds_alternative<int32_t*>(d) || std::holds_alternative<CoordinateTarget>(d);
         case kPropertyBool: return std::holds_alternative<int32_t*>(d);
         case kPropertyFloat: return std::holds_alternative<float*>(d);
         case kPropertyDouble: return std::holds_alternative<double*>(d);
@@ -33,6 +33,7 @@ bool IsMissing(const PropertyDestination& d) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::monostate>) return true;
             else if constexpr (std::is_same_v<T, TextTarget>) return v.data == nullptr || v.capacity == 0;
+            else if constexpr (std::is_same_v<T, CoordinateTarget>) return v.value == nullptr;
             else return v == nullptr;
         },
         d);
@@ -70,7 +71,10 @@ int duPropertyGroup::ParseProperties() {
             continue;
         }
         switch (entry.kind) {
-            case kPropertyInt: *std::get<int32_t*>(entry.destination) = ParseInteger(v); break;
+            case kPropertyInt:
+                if (auto* c = std::get_if<CoordinateTarget>(&entry.destination)) *c->value = ParseCoordinate(v);
+                else *std::get<int32_t*>(entry.destination) = ParseInteger(v);
+                break;
             case kPropertyFloat: *std::get<float*>(entry.destination) = static_cast<float>(ParseFloatingText(v)); break;
             case kPropertyDouble: *std::get<double*>(entry.destination) = ParseFloatingText(v); break;
             case kPropertyColor: *std::get<uint32_t*>(entry.destination) = ParseColor(v, 0); break;

@@ -31,10 +31,18 @@ struct TextTarget {
     size_t capacity = 0;
 };
 
-// Where a value goes: integers and booleans to int32_t, colours to uint32_t, floats and
+// An integer that is a position, a size or a distance in pixels (kind 1): held within
+// ±kMaxCoordinate (geometry_limits.h) as it is read.
+struct CoordinateTarget {
+    int32_t* value = nullptr;
+};
+
+// Where a value goes: integers and booleans to int32_t, geometry to a coordinate, colours to uint32_t, floats and
 // doubles to their types, texts to a fixed field (cut to fit) or a whole string.
 using PropertyDestination =
-    std::variant<std::monostate, int32_t*, uint32_t*, float*, double*, TextTarget, std::u16string*>;
+    std::variant<std::monostate, int32_t*, uint32_t*, float*, double*, TextTarget, std::u16string*, CoordinateTarget>;
+
+inline PropertyDestination Coordinate(int32_t& value) { return CoordinateTarget{&value}; }
 
 template <size_t N>
 PropertyDestination TextField(WideField<N>& field) {

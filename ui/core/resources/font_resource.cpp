@@ -10,7 +10,7 @@ void duFont::SetFontFace(const char16_t* face) {
 }
 
 int duFont::CreateFromXml(const XmlElement& element) {
-    height_ = ReadIntAttribute(element, u"height");
+    height_ = ReadCoordinateAttribute(element, u"height");
     weight_ = ReadIntAttribute(element, u"weight");
     ReadBoolAttribute(element, u"italic", italic_);
     ReadBoolAttribute(element, u"underline", underline_);

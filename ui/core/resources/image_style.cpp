@@ -19,14 +19,14 @@ void duImageStyle::SetPaintMode(const char16_t* mode) {
 
 int duImageStyle::CreateFromXml(const XmlElement& e) {
     duStyleBase::CreateFromXml(e);
-    leftPart_ = ReadIntAttribute(e, u"left_part");
-    topPart_ = ReadIntAttribute(e, u"top_part");
-    rightPart_ = ReadIntAttribute(e, u"right_part");
-    bottomPart_ = ReadIntAttribute(e, u"bottom_part");
-    selectLeft_ = ReadIntAttribute(e, u"selectleft");
-    selectTop_ = ReadIntAttribute(e, u"selecttop");
-    selectWidth_ = ReadIntAttribute(e, u"selectwidth");
-    selectHeight_ = ReadIntAttribute(e, u"selectheight");
+    leftPart_ = ReadCoordinateAttribute(e, u"left_part");
+    topPart_ = ReadCoordinateAttribute(e, u"top_part");
+    rightPart_ = ReadCoordinateAttribute(e, u"right_part");
+    bottomPart_ = ReadCoordinateAttribute(e, u"bottom_part");
+    selectLeft_ = ReadCoordinateAttribute(e, u"selectleft");
+    selectTop_ = ReadCoordinateAttribute(e, u"selecttop");
+    selectWidth_ = ReadCoordinateAttribute(e, u"selectwidth");
+    selectHeight_ = ReadCoordinateAttribute(e, u"selectheight");
     ReadTextAttribute(e, u"picfile", picFile_);
     ReadTextAttribute(e, u"paintmode", paintMode_);
     return 1;

@@ -23,8 +23,8 @@ void duRgn::SetRgnStyle(const char16_t* style) {
 
 int duRgn::CreateFromXml(const XmlElement& e) {
     ReadTextAttribute(e, u"type", type_);
-    roundX_ = ReadIntAttribute(e, u"roundx");
-    roundY_ = ReadIntAttribute(e, u"roundy");
+    roundX_ = ReadCoordinateAttribute(e, u"roundx");
+    roundY_ = ReadCoordinateAttribute(e, u"roundy");
     ReadTextAttribute(e, u"style", style_);
     return 1;
 }

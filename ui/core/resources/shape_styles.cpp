@@ -27,7 +27,7 @@ int duRectStyle::CreateFromXml(const XmlElement& e) {
     ReadBoolAttribute(e, u"bborder", border_);
     ReadBoolAttribute(e, u"border", border_);
     ReadTextAttribute(e, u"bordertype", borderType_);
-    borderWidth_ = ReadIntAttribute(e, u"borderwidth");
+    borderWidth_ = ReadCoordinateAttribute(e, u"borderwidth");
     return 1;
 }
 
@@ -56,7 +56,7 @@ void duLineStyle::SetLineType(const char16_t* v) { lineType_.Set(v ? v : u"solid
 int duLineStyle::CreateFromXml(const XmlElement& e) {
     duStyleBase::CreateFromXml(e);
     color_ = ReadColorAttribute(e, u"color");
-    lineWidth_ = ReadIntAttribute(e, u"linewidth");
+    lineWidth_ = ReadCoordinateAttribute(e, u"linewidth");
     ReadTextAttribute(e, u"linetype", lineType_);
     if (auto v = e.Attribute(u"startpoint")) ParsePoint(*v, start_.x, start_.y);
     if (auto v = e.Attribute(u"endpoint")) ParsePoint(*v, end_.x, end_.y);

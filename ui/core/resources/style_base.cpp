@@ -19,12 +19,12 @@ gfx::Rect PlaceStyleRect(const StylePlacement& p, const gfx::Rect& c) {
 }
 
 int duStyleBase::CreateFromXml(const XmlElement& e) {
-    place_.left = ReadIntAttribute(e, u"left");
-    place_.top = ReadIntAttribute(e, u"top");
-    place_.right = ReadIntAttribute(e, u"right");
-    place_.bottom = ReadIntAttribute(e, u"bottom");
-    place_.width = ReadIntAttribute(e, u"width");
-    place_.height = ReadIntAttribute(e, u"height");
+    place_.left = ReadCoordinateAttribute(e, u"left");
+    place_.top = ReadCoordinateAttribute(e, u"top");
+    place_.right = ReadCoordinateAttribute(e, u"right");
+    place_.bottom = ReadCoordinateAttribute(e, u"bottom");
+    place_.width = ReadCoordinateAttribute(e, u"width");
+    place_.height = ReadCoordinateAttribute(e, u"height");
     state_ = ReadStateAttribute(e, u"state");
     return 1;
 }

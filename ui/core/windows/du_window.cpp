@@ -17,14 +17,14 @@ inline constexpr uintptr_t kCaptionDragCommand = 61465;
 void duWindow::RegisterControlProperty() {
     duPropertyGroup* g = propertyGroup();
     if (!g) return;
-    g->AddProperty(kPropertyInt, 0, u"captionheight", &captionHeight_);
-    g->AddProperty(kPropertyInt, 0, u"minwidth", &minWidth_);
-    g->AddProperty(kPropertyInt, 0, u"minheight", &minHeight_);
-    g->AddProperty(kPropertyInt, 0, u"maxwidth", &maxWidth_);
-    g->AddProperty(kPropertyInt, 0, u"maxheight", &maxHeight_);
-    g->AddProperty(kPropertyInt, 0, u"x", &x_);
-    g->AddProperty(kPropertyInt, 0, u"y", &y_);
-    g->AddProperty(kPropertyInt, 0, u"bordersize", &borderSize_);
+    g->AddProperty(kPropertyInt, 0, u"captionheight", Coordinate(captionHeight_));
+    g->AddProperty(kPropertyInt, 0, u"minwidth", Coordinate(minWidth_));
+    g->AddProperty(kPropertyInt, 0, u"minheight", Coordinate(minHeight_));
+    g->AddProperty(kPropertyInt, 0, u"maxwidth", Coordinate(maxWidth_));
+    g->AddProperty(kPropertyInt, 0, u"maxheight", Coordinate(maxHeight_));
+    g->AddProperty(kPropertyInt, 0, u"x", Coordinate(x_));
+    g->AddProperty(kPropertyInt, 0, u"y", Coordinate(y_));
+    g->AddProperty(kPropertyInt, 0, u"bordersize", Coordinate(borderSize_));
     g->AddProperty(kPropertyText, 0, u"rgn", TextField(rgn_));
     g->AddProperty(kPropertyBool, 0, u"layered", &layered_);
 }

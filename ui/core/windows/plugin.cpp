@@ -56,9 +56,10 @@ void duPlugin::AppendChild(duPlugin* child) {
 
 AnchorSpan LayoutAxis(int32_t pl, int32_t pr, int32_t left, int32_t right, int32_t size, int32_t anchor,
                       AnchorSpan current) {
-    // 32-bit arithmetic as on the target, done in 64 bits and saturated so that hostile
-    // offsets cannot overflow.
-    auto sat = [](int64_t v) { return gfx::SaturateToInt(v); };
+    // 32-bit arithmetic as on the target, done in 64 bits; the edges are held within
+    // ±kMaxLayoutCoordinate, so nested offsets and percentages of large parents leave
+    // room for every sum formed from them later.
+    auto sat = [](int64_t v) { return ClampLayoutCoordinate(v); };
     const int64_t pw = int64_t{pr} - pl;
     const bool center = left == kCenterPosition;
     int64_t rl = 0, rr = 0;

@@ -29,14 +29,16 @@ void ReadCommonAttributes(duPlugin& p, const XmlElement& e) {
     p.SetPosLeft(ReadPositionAttribute(e, u"left"));
     if (auto alpha = e.Attribute(u"alpha"); alpha && !alpha->empty()) p.SetAlpha(ParseInteger(*alpha));
     p.SetPosTop(ReadPositionAttribute(e, u"top"));
-    p.SetPosRight(ReadIntAttribute(e, u"right"));
-    p.SetPosBottom(ReadIntAttribute(e, u"bottom"));
+    // The geometry is held within ±kMaxCoordinate as it is read (geometry_limits.h).
+    p.SetPosRight(ReadCoordinateAttribute(e, u"right"));
+    p.SetPosBottom(ReadCoordinateAttribute(e, u"bottom"));
     p.SetHorzAnchor(ReadIntAttribute(e, u"horzanchor"));
     p.SetVertAnchor(ReadIntAttribute(e, u"vertanchor"));
     // A percentage when the anchor is 1 reads the same as a plain integer.
-    p.SetPosWidth(p.GetHorzAnchor() == 1 ? ParsePercent(e.AttributeOrEmpty(u"width")) : ReadIntAttribute(e, u"width"));
+    p.SetPosWidth(p.GetHorzAnchor() == 1 ? ParsePercent(e.AttributeOrEmpty(u"width"))
+                                          : ReadCoordinateAttribute(e, u"width"));
     p.SetPosHeight(p.GetVertAnchor() == 1 ? ParsePercent(e.AttributeOrEmpty(u"height"))
-                                          : ReadIntAttribute(e, u"height"));
+                                          : ReadCoordinateAttribute(e, u"height"));
     p.SetTabOrder(ReadIntAttribute(e, u"taborder"));
 }
 

@@ -13,6 +13,7 @@
 #include "tests/ui/controls/skin_window.h"
 #include "ui/controls/data_views/tree_ctrl.h"
 #include "ui/controls/scroll/scroll_bar.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/windows/notification.h"
 
 namespace vexlo::ui {
@@ -417,7 +418,7 @@ TEST(TreeCtrl, HostileSizesFromTheSkin) {
     } cases[] = {
         {u"itemheight=\"0\"", 18},
         {u"itemheight=\"-5\"", 18},
-        {u"itemheight=\"2147483647\" indentwidth=\"2147483647\" iconwidth=\"-2147483647\"", INT32_MAX},
+        {u"itemheight=\"2147483647\" indentwidth=\"2147483647\" iconwidth=\"-2147483647\"", kMaxCoordinate},
         {u"indentheight=\"-2147483647\" iconheight=\"2147483647\" icontextspace=\"2147483647\"", 18},
     };
     for (const auto& c : cases) {

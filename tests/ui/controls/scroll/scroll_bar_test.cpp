@@ -9,6 +9,7 @@
 #include "platform/win/messages.h"
 #include "tests/ui/controls/skin_window.h"
 #include "ui/controls/scroll/scroll_bar.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/object_model/state.h"
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/plugin_factory.h"
@@ -248,10 +249,11 @@ TEST(ScrollBar, HostileAttributesLoadAsSaneValuesAndNothingOverflows) {
         int32_t maxpos, page, pos, arrow, minThumb;
     } cases[] = {
         {u"maxpos=\"-5\" page=\"-1\" pos=\"-9\" arrowheight=\"-3\" minthumbsize=\"-4\"", 0, 0, 0, 0, 10},
-        {u"maxpos=\"2147483647\" page=\"1\" pos=\"2147483647\" arrowheight=\"2147483647\"", 2147483647, 1,
-         2147483647, 2147483647, 10},
-        {u"maxpos=\"2147483647\" page=\"0\" pos=\"2147483647\" minthumbsize=\"2147483647\"", 2147483647, 0,
-         2147483647, 0, 2147483647},
+        // Pixel amounts are held within the coordinate bound as they are read.
+        {u"maxpos=\"2147483647\" page=\"1\" pos=\"2147483647\" arrowheight=\"2147483647\"", kMaxCoordinate, 1,
+         kMaxCoordinate, kMaxCoordinate, 10},
+        {u"maxpos=\"2147483647\" page=\"0\" pos=\"2147483647\" minthumbsize=\"2147483647\"", kMaxCoordinate, 0,
+         kMaxCoordinate, 0, kMaxCoordinate},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);

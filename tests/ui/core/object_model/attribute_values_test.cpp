@@ -35,13 +35,55 @@ TEST(AttributeValues, PositionsPercentagesAndIntegers) {
     } positions[] = {
         {u"center", kCenterPosition}, {u"CENTER", kCenterPosition}, {u"12", 12},       {u"-20", -20},
         {u"0", 0},                    {u"12center", 12},            {u"centre", 0},    {u" 7px", 7},
-        {u"50%", 50},                 {u"99999999999", INT32_MAX},  {u"-99999999999", INT32_MIN},
+        {u"50%", 50},                 {u"99999999999", kMaxCoordinate},  {u"-99999999999", -kMaxCoordinate},
     };
     for (const Case& c : positions) {
         EXPECT_EQ(ParsePosition(c.text), c.value) << std::string(c.text.begin(), c.text.end());
     }
     EXPECT_EQ(ParsePercent(u"50%"), 50);
     EXPECT_EQ(ParseInteger(u"center"), 0);
+}
+
+// A skin's geometry is held within ±kMaxCoordinate where it is read, whichever reader
+// reads it; other integers keep their whole 32-bit range.
+TEST(AttributeValues, GeometryIsHeldWithinTheCoordinateBound) {
+    struct Case {
+        std::u16string_view text;
+        int32_t coordinate;
+        int32_t integer;
+    } cases[] = {
+        {u"2147483647", kMaxCoordinate, INT32_MAX},     {u"-2147483648", -kMaxCoordinate, INT32_MIN},
+        {u"1000000", 1'000'000, 1'000'000},             {u"1000001", kMaxCoordinate, 1'000'001},
+        {u"-1000001", -kMaxCoordinate, -1'000'001},     {u"-999999", -999'999, -999'999},
+        {u"99999999999999999999", kMaxCoordinate, INT32_MAX}, {u"7", 7, 7},
+    };
+    auto narrow = [](std::u16string_view t) { return std::string(t.begin(), t.end()); };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseCoordinate(c.text), c.coordinate) << narrow(c.text);
+        EXPECT_EQ(ParsePosition(c.text), c.coordinate) << narrow(c.text);
+        EXPECT_EQ(ParsePercent(std::u16string(c.text) + u"%"), c.coordinate) << narrow(c.text);
+        EXPECT_EQ(ParseInteger(c.text), c.integer) << narrow(c.text);
+    }
+    EXPECT_EQ(ParsePosition(u"center"), kCenterPosition) << "the centre keyword is no coordinate";
+    EXPECT_EQ(ParsePosition(u"268435455"), kMaxCoordinate) << "only the keyword stands for the centre";
+
+    int32_t x = 3, y = 4;
+    ParsePoint(u"(2147483647,-2147483648)", x, y);
+    EXPECT_EQ(x, kMaxCoordinate);
+    EXPECT_EQ(y, -kMaxCoordinate);
+    x = 3, y = 4;
+    ParsePoint(u"(-2147483648)", x, y);
+    EXPECT_EQ(x, -kMaxCoordinate);
+    EXPECT_EQ(y, 4) << "a component that was not read keeps its value";
+
+    auto doc = SkinDocument::Parse(u"<e w=\"2147483647\" h=\"-2147483648\"/>");
+    XmlElement e = doc->TopLevel(u"e");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(ReadCoordinateAttribute(e, u"w"), kMaxCoordinate);
+    EXPECT_EQ(ReadCoordinateAttribute(e, u"h"), -kMaxCoordinate);
+    EXPECT_EQ(ReadCoordinateAttribute(e, u"absent"), 0);
+    EXPECT_EQ(ReadPositionAttribute(e, u"w"), kMaxCoordinate);
+    EXPECT_EQ(ReadIntAttribute(e, u"w"), INT32_MAX);
 }
 
 TEST(AttributeValues, BooleansByReader) {

@@ -53,6 +53,27 @@ TEST(PropertyGroup, ConvertsEveryKindIntoItsDestination) {
     EXPECT_EQ(keep, 9) << "an empty value leaves the destination";
 }
 
+// A family declares its pixel attributes as coordinates: kind 1, held within
+// ±kMaxCoordinate; a plain integer of the same element keeps its value.
+TEST(PropertyGroup, CoordinatesAreHeldWithinTheirBound) {
+    ElementRef e = ParseElement(u"<c big=\"2147483647\" small=\"-2147483648\" fine=\"-40\" empty=\"\"/>");
+    duPropertyGroup g(e);
+    int32_t big = 0, small = 0, fine = 0, empty = 9, plain = 0;
+    EXPECT_EQ(g.AddProperty(kPropertyInt, 0, u"big", Coordinate(big)), 1);
+    EXPECT_EQ(g.AddProperty(kPropertyInt, 0, u"small", Coordinate(small)), 1);
+    EXPECT_EQ(g.AddProperty(kPropertyInt, 0, u"fine", Coordinate(fine)), 1);
+    EXPECT_EQ(g.AddProperty(kPropertyInt, 0, u"empty", Coordinate(empty)), 1);
+    EXPECT_EQ(g.AddProperty(kPropertyInt, 0, u"big", &plain), 1);
+    EXPECT_EQ(g.AddProperty(kPropertyBool, 0, u"big", Coordinate(big)), 0) << "a coordinate is an integer";
+    EXPECT_EQ(g.AddProperty(kPropertyInt, 0, u"big", PropertyDestination(CoordinateTarget{})), 0);
+    EXPECT_EQ(g.ParseProperties(), 1);
+    EXPECT_EQ(big, kMaxCoordinate);
+    EXPECT_EQ(small, -kMaxCoordinate);
+    EXPECT_EQ(fine, -40);
+    EXPECT_EQ(empty, 9) << "an empty value keeps the default";
+    EXPECT_EQ(plain, INT32_MAX);
+}
+
 TEST(PropertyGroup, RefusesBadDeclarations) {
     duPropertyGroup g(ParseElement(u"<c/>"));
     int32_t i = 0;

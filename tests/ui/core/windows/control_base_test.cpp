@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
 #include "ui/core/library.h"
@@ -47,7 +48,30 @@ TEST(AnchorLayout, EveryModeOfOneAxis) {
     EXPECT_EQ(kept.first, 7) << "an unknown anchor keeps the edges";
     EXPECT_EQ(kept.second, 9);
     AnchorSpan huge = LayoutAxis(INT32_MAX - 1, INT32_MAX, INT32_MAX, 0, INT32_MAX, 3, {0, 0});
-    EXPECT_EQ(huge.second, INT32_MAX) << "hostile offsets saturate";
+    EXPECT_EQ(huge.second, kMaxLayoutCoordinate) << "hostile offsets stop at the layout's bound";
+}
+
+// Offsets and sizes are held where they are read, but nesting and percentages still add
+// up: whatever the parent and the values, a laid-out edge stays within the layout's bound,
+// so the sums the controls form from their rectangles cannot overflow.
+TEST(AnchorLayout, EdgesStayWithinTheLayoutBound) {
+    const int32_t big = kMaxLayoutCoordinate;
+    struct {
+        const char* what;
+        int32_t pl, pr, left, right, size, anchor;
+    } cases[] = {
+        {"a percentage of a wide parent", -big, big, 0, 0, kMaxCoordinate, 1},
+        {"a fixed offset from a far parent", big, big, kMaxCoordinate, 0, kMaxCoordinate, 3},
+        {"a negative offset from a far parent", -big, -big, -kMaxCoordinate, 0, kMaxCoordinate, 0},
+        {"a stretch with a far negative right", -big, -big, 5, -kMaxCoordinate, 0, 2},
+        {"the centre of a wide parent", -big, big, kCenterPosition, 0, -kMaxCoordinate, 1},
+        {"32-bit extremes handed in directly", INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX, 1},
+    };
+    for (const auto& c : cases) {
+        const AnchorSpan s = LayoutAxis(c.pl, c.pr, c.left, c.right, c.size, c.anchor, {0, 0});
+        EXPECT_LE(std::abs(int64_t{s.first}), big) << c.what;
+        EXPECT_LE(std::abs(int64_t{s.second}), big) << c.what;
+    }
 }
 
 TEST(ControlState, DisableAndFocusFoldIntoTheReportedState) {

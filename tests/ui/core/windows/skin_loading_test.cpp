@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "platform/text/face_catalog.h"
 #include "tests/ui/fixtures/skin_fixtures.h"
 #include "ui/core/library.h"
+#include "ui/core/object_model/geometry_limits.h"
 #include "ui/core/resources/font_resource.h"
 #include "ui/core/resources/image_resource.h"
 #include "ui/core/resources/region_resource.h"
@@ -356,6 +358,38 @@ TEST_F(ControlTree, ReadsTheCommonAttributesAndPlacesChildrenInTheirParent) {
     centred->GetFirstChild()->GetRect(&r);
     EXPECT_EQ(r, (gfx::Rect{55, 20, 154, 40})) << "100% of a 99-wide parent";
     EXPECT_EQ(centred->GetFirstChild()->GetZorder(), 8);
+}
+
+// Positions and sizes at the limits of 32 bits are held within ±kMaxCoordinate as they are
+// read, and the rectangles laid out from them stay within the layout's bound.
+TEST_F(ControlTree, HoldsGeometryAtTheLimitsOf32Bits) {
+    Loaded l = LoadDescription(Description(
+        u"", u"<ducontrol><duwindow name=\"w\" width=\"198\" height=\"80\">"
+             u"<button name=\"far\" left=\"2147483647\" top=\"-2147483648\" right=\"-2147483648\" "
+             u"bottom=\"2147483647\" width=\"2147483647\" height=\"-2147483648\" horzanchor=\"3\" vertanchor=\"3\"/>"
+             u"<layout name=\"wide\" left=\"0\" top=\"0\" width=\"99999999%\" height=\"2147483647%\" "
+             u"horzanchor=\"1\" vertanchor=\"1\"><static name=\"deeper\" left=\"2147483647\" width=\"2147483647%\" "
+             u"horzanchor=\"1\"/></layout></duwindow></ducontrol>"));
+    duPlugin* root = Build(*l.manager, u"w");
+    ASSERT_TRUE(root);
+    duPlugin* far = root->GetFirstChild();
+    EXPECT_EQ(far->GetPosLeft(), kMaxCoordinate);
+    EXPECT_EQ(far->GetPosTop(), -kMaxCoordinate);
+    EXPECT_EQ(far->GetPosRight(), -kMaxCoordinate);
+    EXPECT_EQ(far->GetPosBottom(), kMaxCoordinate);
+    EXPECT_EQ(far->GetPosWidth(), kMaxCoordinate);
+    EXPECT_EQ(far->GetPosHeight(), -kMaxCoordinate);
+    gfx::Rect r;
+    far->GetRect(&r);
+    EXPECT_EQ(r, (gfx::Rect{kMaxCoordinate, -kMaxCoordinate, 2 * kMaxCoordinate, -2 * kMaxCoordinate}));
+    duPlugin* wide = far->GetNextSibling();
+    EXPECT_EQ(wide->GetPosWidth(), kMaxCoordinate) << "a percentage is held like any size";
+    for (duPlugin* p : {wide, wide->GetFirstChild()}) {
+        p->GetRect(&r);
+        for (int32_t edge : {r.left, r.top, r.right, r.bottom}) {
+            EXPECT_LE(std::abs(int64_t{edge}), kMaxLayoutCoordinate) << (p == wide ? "wide" : "deeper");
+        }
+    }
 }
 
 TEST_F(ControlTree, RepeatedNamesAreReportedOnceEachAndTheFirstControlKeepsTheName) {
