@@ -431,7 +431,7 @@ TEST_F(ScriptedSkinOnTheWallClock, AHandlerThatNeverStopsChangingControlsEndsInT
         auto w = Open(handler);
         // What runs past the limit does not grow with it (the call that crossed it, the
         // collection, the one paint after the call): the goal's tenth of five seconds.
-        EXPECT_LT(ClickMs(*w), kTimeout.count() + 500.0);
+        EXPECT_LT(ClickMs(*w), kTimeout.count() + kStoppedCallOverrunSeconds * 1000.0);
     }
 }
 

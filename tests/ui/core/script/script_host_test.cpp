@@ -264,7 +264,7 @@ TEST_F(ScriptWallClockTest, EveryKindOfEndlessCallEndsInTime) {
         EXPECT_GE(ran, timeout);
         // What runs past the limit does not grow with it (the step that crossed it and
         // the unwinding), so a one-second limit is held to the goal's tenth of five.
-        EXPECT_LT(Seconds(ran), Seconds(timeout) + 0.5);
+        EXPECT_LT(Seconds(ran), Seconds(timeout) + kStoppedCallOverrunSeconds);
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F(ScriptWallClockTest, GlobalCodeBuildingStringsWithoutEndIsStoppedInTime) 
     EXPECT_EQ(host.RunScript(WithEpilogue(u"var a = []; for (var i = 0;; ++i) {"
                                           u"  a.push('x'.repeat(1 << 16) + i); if (a.length > 200) a = []; }")),
               0);
-    EXPECT_LT(Seconds(Clock::now() - start), Seconds(timeout) + 0.5);
+    EXPECT_LT(Seconds(Clock::now() - start), Seconds(timeout) + kStoppedCallOverrunSeconds);
     EXPECT_FALSE(host.hasEngine());
 }
 
@@ -286,7 +286,7 @@ TEST_F(ScriptWallClockTest, TheDefaultLimitHoldsForALoopOfSlowBuiltIns) {
     ASSERT_EQ(host.RunScript(WithEpilogue(u"function f() { while (true) { new Array(10000).join('xy'); } }")), 1);
     const auto start = Clock::now();
     EXPECT_EQ(host.CallScriptFunction(u"f", {}), 0);
-    EXPECT_LT(Seconds(Clock::now() - start), 5.5);
+    EXPECT_LT(Seconds(Clock::now() - start), 5.0 + kStoppedCallOverrunSeconds);
 }
 
 }  // namespace

@@ -36,6 +36,16 @@ struct SteppingClock {
 // A test of a guard fails by never ending. While one of these lives, a test that is still
 // running after `limit` ends the program with its own name, instead of hanging until the
 // runner's timeout.
+// How far past its limit a stopped call may end: the step that crossed the limit, the
+// unwinding and the collection of what the call made. The sanitizers make freeing and
+// collecting several times slower, so their builds allow more; the goal (five seconds and
+// a tenth) is for the build that ships.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr double kStoppedCallOverrunSeconds = 3.0;
+#else
+inline constexpr double kStoppedCallOverrunSeconds = 0.5;
+#endif
+
 class Watchdog {
 public:
     explicit Watchdog(std::chrono::seconds limit);
