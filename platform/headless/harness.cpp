@@ -81,6 +81,15 @@ void HeadlessHarness::Inject(const InputEvent& event) {
     Pump();
 }
 
+void HeadlessHarness::ScheduleClick(int64_t ms, gfx::Point point) {
+    win::InputEvent e;
+    e.point = point;
+    e.type = win::InputEvent::Type::ButtonDown;
+    backend_->ScheduleInput({backend_->NowMs() + ms, e, false, std::nullopt});
+    e.type = win::InputEvent::Type::ButtonUp;
+    backend_->ScheduleInput({backend_->NowMs() + ms + 10, e, false, std::nullopt});
+}
+
 void HeadlessHarness::MoveTo(int x, int y) {
     InputEvent e;
     e.type = Type::MouseMove;

@@ -82,6 +82,9 @@ public:
 
     // Any other native input.
     void Inject(const win::InputEvent& event);
+    // A left click at a screen point `ms` from now on the clock, met by whatever loop then
+    // reads input: a press on the empty desktop ends a pop-up's loop.
+    void ScheduleClick(int64_t ms, gfx::Point point);
 
     // ---- Spies ----
     std::vector<win::NotificationRecord> Notifications(win::Window window) const { return log_.Notifications(window); }

@@ -66,14 +66,7 @@ protected:
 
     // A press that opens a drop-down or a menu waits in the pop-up's loop for the next
     // press; one scheduled on the empty taskbar ends it.
-    void ScheduleTaskbarPress() {
-        win::InputEvent e;
-        e.point = {2, 1075};
-        e.type = win::InputEvent::Type::ButtonDown;
-        harness_.backend().ScheduleInput({harness_.backend().NowMs() + 120, e, false, std::nullopt});
-        e.type = win::InputEvent::Type::ButtonUp;
-        harness_.backend().ScheduleInput({harness_.backend().NowMs() + 130, e, false, std::nullopt});
-    }
+    void ScheduleTaskbarPress() { harness_.ScheduleClick(120, {2, 1075}); }
 
     // Everything a user does with one control, at its centre `c` (screen coordinates).
     void Visit(win::Window host, gfx::Point c) {

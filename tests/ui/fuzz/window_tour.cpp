@@ -71,14 +71,7 @@ constexpr uint32_t kKeys[] = {win::VK_TAB,  win::VK_RETURN, win::VK_SPACE, win::
 // A press that opens a drop-down waits in the pop-up's loop for the user's next press; one
 // scheduled on the far corner of the screen ends such a loop (a press outside it) and
 // otherwise meets the empty desktop.
-void ScheduleDesktopPress(headless::HeadlessHarness& h) {
-    win::InputEvent e;
-    e.type = win::InputEvent::Type::ButtonDown;
-    e.point = {1919, 1079};
-    h.backend().ScheduleInput({h.backend().NowMs() + 100, e, false, std::nullopt});
-    e.type = win::InputEvent::Type::ButtonUp;
-    h.backend().ScheduleInput({h.backend().NowMs() + 110, e, false, std::nullopt});
-}
+void ScheduleDesktopPress(headless::HeadlessHarness& h) { h.ScheduleClick(100, {1919, 1079}); }
 
 // Showing or hiding a control leaves the repaint to its caller, as a host does it.
 void RepaintAsAHostWould(win::Window host) {

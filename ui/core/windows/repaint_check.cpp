@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/base/text.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/image/png_codec.h"
 #include "platform/win/messages.h"
@@ -50,17 +51,11 @@ void ExitWithFaults() {
     std::_Exit(3);
 }
 
-std::string Narrow(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
-
 std::string WindowName(WindowRecord* record) {
     if (duPlugin* root = record->root(); root && IsPluginValid(root) && root->GetName() && *root->GetName()) {
-        return Narrow(root->GetName());
+        return platform::WideToUtf8(root->GetName());
     }
-    return Narrow(win::GetWindowText(record->hostWindow));
+    return platform::WideToUtf8(win::GetWindowText(record->hostWindow));
 }
 
 const char* MessageName(uint32_t message) {
@@ -113,7 +108,7 @@ std::string ControlAt(WindowRecord* record, const gfx::Rect& stale) {
         p->GetRect(&r);
         return r.Intersect(stale) == stale;
     });
-    return found && found->GetName() && *found->GetName() ? Narrow(found->GetName()) : "-";
+    return found && found->GetName() && *found->GetName() ? platform::WideToUtf8(found->GetName()) : "-";
 }
 
 }  // namespace
