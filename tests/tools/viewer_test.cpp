@@ -532,6 +532,64 @@ TEST_F(ViewerTest, GalleryComboDropDownOpensUnderItsComboAndChooses) {
     EXPECT_TRUE(result.matched) << result.message;
 }
 
+// The press that opens a drop-down is printed when it happens, before what is chosen in the
+// drop-down (whose own list prints its notifications under the drop-down's window), and a
+// pick by the keyboard is not followed by a stray press.
+TEST_F(ViewerTest, DropDownNotificationsPrintInTheOrderTheyHappen) {
+    ui::UseDuktapeScriptHost();
+    struct WithoutScriptsAfterwards {
+        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
+    } restore;
+    ViewerOptions options;
+    options.package = VEXLO_GALLERY_ZIP;
+    options.windows = {u"fields_window"};
+    StartViewer(options);
+    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
+    const win::Window fields = viewer_->HostWindows()[0];
+    harness_.Click(fields, 94, 291);  // fill_combos_btn
+    harness_.Advance(1000);
+    auto key = [this](int64_t ms, win::InputEvent::Type type, uint32_t virtualKey) {
+        win::InputEvent e;
+        e.type = type;
+        e.virtualKey = virtualKey;
+        harness_.backend().ScheduleInput({harness_.backend().NowMs() + ms, e, false, std::nullopt});
+    };
+    struct Case {
+        const char* how;
+        bool byKeyboard;
+    };
+    for (const Case c : {Case{"mouse", false}, Case{"keyboard", true}}) {
+        SCOPED_TRACE(c.how);
+        out_.clear();
+        if (c.byKeyboard) {
+            key(50, win::InputEvent::Type::KeyDown, win::VK_DOWN);
+            key(60, win::InputEvent::Type::KeyUp, win::VK_DOWN);
+            key(100, win::InputEvent::Type::KeyDown, win::VK_RETURN);
+            key(110, win::InputEvent::Type::KeyUp, win::VK_RETURN);
+        } else {
+            const gfx::Point corner = harness_.ToScreen(fields, 96, 264);
+            harness_.ScheduleClick(100, {corner.x + 60, corner.y + 4 + 26 + 13});  // the second row
+        }
+        harness_.MoveTo(fields, 200, 250);
+        harness_.Click(fields, 200, 250);  // format_combo opens its drop-down
+        auto first = [&](std::string_view prefix) {
+            return std::find_if(out_.begin(), out_.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+        };
+        const auto press = first("notify fields_window format_combo 5 ");
+        const auto inDropDown = first("notify format_drop ");
+        const auto chosen = first("notify fields_window format_combo 16 ");
+        ASSERT_NE(press, out_.end());
+        ASSERT_NE(inDropDown, out_.end());
+        ASSERT_NE(chosen, out_.end());
+        EXPECT_LT(press - out_.begin(), inDropDown - out_.begin()) << "the press prints before the drop-down's lines";
+        EXPECT_LT(inDropDown - out_.begin(), chosen - out_.begin());
+        EXPECT_EQ(std::count_if(out_.begin(), out_.end(),
+                                [](const std::string& l) { return l.starts_with("notify fields_window format_combo 5 "); }),
+                  1);
+        harness_.Advance(1000);  // not a double-click with the next case's press
+    }
+}
+
 // The looks that need the mouse: a button and a checked check box under it, a button held
 // down, and the always-hot layout panel.
 TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {

@@ -26,7 +26,7 @@ constexpr int kTileGap = 16;
 constexpr int32_t kClickCode = 13;
 constexpr int kMenuGap = 4;  // between a control and the menu it opens
 
-std::string Utf8(const std::u16string& s) { return platform::WideToUtf8(s); }
+std::string Utf8(std::u16string_view s) { return platform::WideToUtf8(s); }
 
 }  // namespace
 
@@ -85,9 +85,12 @@ struct SkinViewer::Session {
 };
 
 SkinViewer::SkinViewer(ViewerOptions options, ViewerOutput output)
-    : options_(std::move(options)), output_(std::move(output)) {}
+    : options_(std::move(options)), output_(std::move(output)) {
+    ui::SetNotificationObserver(this);
+}
 
 SkinViewer::~SkinViewer() {
+    if (ui::CurrentNotificationObserver() == this) ui::SetNotificationObserver(nullptr);
     finished_ = true;
     watcher_.reset();
     session_.reset();
@@ -293,11 +296,18 @@ void SkinViewer::OnControlMessage(uint32_t message, uintptr_t wParam) {
     }
 }
 
-void SkinViewer::OnNotify(const SkinHostWindow& host, const std::u16string& control, int32_t code, int32_t first,
-                          int32_t second) {
+void SkinViewer::OnNotification(std::u16string_view window, const ui::duPlugin& control, int32_t code, int32_t first,
+                                int32_t second) {
     if (probing_) return;
-    output_.out("notify " + Utf8(host.skinWindow()) + " " + (control.empty() ? "-" : Utf8(control)) + " " +
-                std::to_string(code) + " " + std::to_string(first) + " " + std::to_string(second));
+    const char16_t* name = control.GetName();
+    const std::u16string_view controlName = name ? name : u"";
+    output_.out("notify " + (window.empty() ? std::string("-") : Utf8(window)) + " " +
+                (controlName.empty() ? "-" : Utf8(controlName)) + " " + std::to_string(code) + " " +
+                std::to_string(first) + " " + std::to_string(second));
+}
+
+void SkinViewer::OnNotify(const SkinHostWindow& host, const std::u16string& control, int32_t code, int32_t, int32_t) {
+    if (probing_) return;
     if (code == kClickCode) OpenMenuFor(host, control);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/win/types.h"
 #include "tools/skin-view/skin_check.h"
 #include "tools/skin-view/viewer_windows.h"
+#include "ui/core/windows/notification_observer.h"
 #include "ui/core/windows/window_manager.h"
 
 namespace vexlo::skinview {
@@ -45,7 +46,7 @@ inline constexpr int kExitUnopenable = 2;  // the package cannot be opened at al
 // order; windows that do not overlap keep their places.
 std::vector<gfx::Rect> TileWhenOverlapping(std::vector<gfx::Rect> rects, const gfx::Rect& workArea);
 
-class SkinViewer : private HostEvents {
+class SkinViewer : private HostEvents, private ui::NotificationObserver {
 public:
     SkinViewer(ViewerOptions options, ViewerOutput output);
     ~SkinViewer() override;
@@ -76,6 +77,9 @@ private:
     void DestroyHosts(std::vector<std::unique_ptr<SkinHostWindow>>& hosts);
     void OnControlMessage(uint32_t message, uintptr_t wParam);
 
+    // Every window's notifications, the pop-ups' included, in the order they happen.
+    void OnNotification(std::u16string_view window, const ui::duPlugin& control, int32_t code, int32_t first,
+                        int32_t second) override;
     // HostEvents.
     void OnNotify(const SkinHostWindow& host, const std::u16string& control, int32_t code, int32_t first,
                   int32_t second) override;
@@ -92,8 +96,8 @@ private:
     std::vector<std::pair<std::u16string, std::u16string>> menuWindows_;  // of the skin shown
     std::unique_ptr<ViewerControlWindow> control_;
     std::unique_ptr<FolderWatcher> watcher_;
-    bool replacing_ = false;
-    bool probing_ = false;  // --check builds windows only to see that they build  // old hosts going away during a reload do not end the viewer
+    bool replacing_ = false;  // old hosts going away during a reload do not end the viewer
+    bool probing_ = false;    // --check builds windows only to see that they build
     bool finished_ = false;
 };
 

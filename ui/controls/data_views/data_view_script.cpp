@@ -185,13 +185,30 @@ std::vector<FuncDesc> TreeMembers() {
     return m.take();
 }
 
+// What a header column's texts cost the skin's creation budget.
+size_t ColumnCharge(const char16_t* text, const char16_t* icon) {
+    return sizeof(HeaderColumn) + TextCharge(text ? text : u"") + TextCharge(icon ? icon : u"");
+}
+
+// Resizes a column's share for new texts; false, changing nothing, past the budget.
+bool RechargeColumn(duHeaderCtrl& c, int32_t index, const char16_t* text, const char16_t* icon) {
+    CreationCharge* held = c.ColumnCharge(index);
+    return !held || held->Set(CreationBudgetOf(&c), ColumnCharge(text, icon));
+}
+
 std::vector<FuncDesc> HeaderMembers() {
     using T = duHeaderCtrl;
     Members<T> m;
     m.Add(u"InsertColumn", {com::VT_I4, com::VT_BSTR, com::VT_BOOL, com::VT_I4, com::VT_BSTR}, com::VT_I4,
           [](T& c, std::span<const Variant> a) {
-              return Variant::Int(c.InsertColumn(a[0].raw(), TextOf(a[1]), a[2].boolean() ? 1 : 0, ClampCoordinate(a[3].raw()),
-                                                 TextOf(a[4])));
+              // Charged before the column exists: past the budget no column is made.
+              CreationCharge charge;
+              if (!charge.Set(CreationBudgetOf(&c), ColumnCharge(TextOf(a[1]), TextOf(a[4])))) return Variant::Int(0);
+              const int32_t at = a[0].raw() == -1 ? c.GetColumnCount() : a[0].raw();
+              const int32_t made = c.InsertColumn(a[0].raw(), TextOf(a[1]), a[2].boolean() ? 1 : 0,
+                                                  ClampCoordinate(a[3].raw()), TextOf(a[4]));
+              if (CreationCharge* held = made ? c.ColumnCharge(at) : nullptr) *held = std::move(charge);
+              return Variant::Int(made);
           })
         .Add(u"GetColumnCount", {}, com::VT_I4, [](T& c, auto) { return Variant::Int(c.GetColumnCount()); })
         .Add(u"GetTotalWidth", {}, com::VT_I4, [](T& c, auto) { return Variant::Int(c.GetTotalWidth()); })
@@ -208,14 +225,18 @@ std::vector<FuncDesc> HeaderMembers() {
              [](T& c, std::span<const Variant> a) { return Variant::Text(c.GetColumnText(a[0].raw())); })
         .Add(u"SetColumnText", {com::VT_I4, com::VT_BSTR}, com::VT_VOID,
              [](T& c, std::span<const Variant> a) {
-                 c.SetColumnText(a[0].raw(), TextOf(a[1]));
+                 if (RechargeColumn(c, a[0].raw(), TextOf(a[1]), c.GetColumnIcon(a[0].raw()))) {
+                     c.SetColumnText(a[0].raw(), TextOf(a[1]));
+                 }
                  return Variant();
              })
         .Add(u"GetColumnIcon", {com::VT_I4}, com::VT_BSTR,
              [](T& c, std::span<const Variant> a) { return Variant::Text(c.GetColumnIcon(a[0].raw())); })
         .Add(u"SetColumnIcon", {com::VT_I4, com::VT_BSTR}, com::VT_VOID,
              [](T& c, std::span<const Variant> a) {
-                 c.SetColumnIcon(a[0].raw(), TextOf(a[1]));
+                 if (RechargeColumn(c, a[0].raw(), c.GetColumnText(a[0].raw()), TextOf(a[1]))) {
+                     c.SetColumnIcon(a[0].raw(), TextOf(a[1]));
+                 }
                  return Variant();
              })
         .Coordinate(u"GetSepWidth", &T::GetSepWidth, u"SetSepWidth", &T::SetSepWidth)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/object_model/script_host.h"
 #include "ui/core/support/wide_text.h"
 #include "ui/core/windows/plugin.h"
 
@@ -27,6 +28,7 @@ struct HeaderColumn {
     uint32_t state = 1;
     std::u16string text;
     std::u16string icon;
+    CreationCharge charge;  // its share of the skin's creation budget, when a script made it
 };
 
 class duHeaderCtrl : public duPlugin {
@@ -48,6 +50,10 @@ public:
     int32_t InsertColumn(int32_t position, const char16_t* text, int32_t keptValueFlag, int32_t value,
                          const char16_t* icon);
     int32_t GetColumnCount() const { return static_cast<int32_t>(columns_.size()); }
+    // The column's share of the skin's creation budget; none for an index out of range.
+    CreationCharge* ColumnCharge(int32_t index) {
+        return index >= 0 && index < GetColumnCount() ? &columns_[static_cast<size_t>(index)].charge : nullptr;
+    }
     // Column widths, separators and both borders; 0 without columns.
     int32_t GetTotalWidth() const;
     // Where column `index` starts, in content coordinates.

@@ -139,6 +139,7 @@ int duReportView::InsertColumn(int32_t position, int32_t width, const char16_t* 
 int duReportView::DeleteColumn(int32_t column) {
     if (column < 0 || column >= GetColumnCount()) return 0;
     if (header_.dragging && header_.edgeColumn == column) EndDrag();
+    for (const std::u16string& cell : columns_[column].cells) cellTextUnits_ -= cell.size();
     columns_.erase(columns_.begin() + column);
     auto follow = [column](int32_t& index) {
         if (index == column) index = -1;
@@ -178,7 +179,10 @@ int32_t duReportView::InsertRow(int32_t position, int32_t height) {
 
 int duReportView::DeleteRow(int32_t row) {
     if (row < 0 || row >= GetRowCount()) return 0;
-    for (ReportColumn& c : columns_) c.cells.erase(c.cells.begin() + row);
+    for (ReportColumn& c : columns_) {
+        cellTextUnits_ -= c.cells[row].size();
+        c.cells.erase(c.cells.begin() + row);
+    }
     if (rows_[row].selected) --selectedCount_;
     rows_.erase(rows_.begin() + row);
     RowsChangedFrom(static_cast<size_t>(row));
@@ -199,7 +203,10 @@ const char16_t* duReportView::GetCellText(int32_t row, int32_t column) const {
 
 void duReportView::SetCellText(int32_t row, int32_t column, const char16_t* text) {
     if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return;
-    columns_[column].cells[row] = BoundedText(text);
+    std::u16string& cell = columns_[column].cells[row];
+    cellTextUnits_ -= cell.size();
+    cell = BoundedText(text);
+    cellTextUnits_ += cell.size();
 }
 
 uint32_t duReportView::GetRowState(int32_t row) const {

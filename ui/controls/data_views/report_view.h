@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/controls/scroll/scroll_view.h"
+#include "ui/core/object_model/script_host.h"
 #include "ui/core/support/wide_text.h"
 
 namespace vexlo::ui {
@@ -92,6 +93,11 @@ public:
     bool ContentSetCursor(int32_t x, int32_t y) override;
 
     // 1, or 0 when `position` (−1: at the end) is outside 0 .. column count.
+    // The UTF-16 units of every cell's text together, and the share of the skin's creation
+    // budget that scripts' cell texts hold (kept by the script interface).
+    size_t CellTextUnits() const { return cellTextUnits_; }
+    CreationCharge& CellTextCharge() { return cellTextCharge_; }
+
     virtual int InsertColumn(int32_t position, int32_t width, const char16_t* text);
     virtual int32_t GetRowCount() const { return static_cast<int32_t>(rows_.size()); }
     // The row's position, or −1 when `position` (−1: at the end) is outside 0 .. row count.
@@ -159,6 +165,8 @@ private:
     int32_t hotRow_ = -1;
     std::vector<ReportColumn> columns_;
     std::vector<ReportRow> rows_;
+    size_t cellTextUnits_ = 0;
+    CreationCharge cellTextCharge_;
     int32_t selectedCount_ = 0;
     // Row style names, each kept once: rows refer to them by index.
     std::vector<std::u16string> styleNames_;

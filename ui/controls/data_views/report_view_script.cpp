@@ -1,8 +1,10 @@
 // The script interface of the report view: columns, rows, cells and styles. Like the
 // host's calls, filling rows neither repaints nor (for deletions) updates the bars: a
 // script calls UpdateScrollBars when it is done, which repaints.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ui/controls/data_views/report_view.h"
 #include "ui/controls/data_views/report_view_script.h"
@@ -34,6 +36,9 @@ const char16_t* TextOf(const Variant& v) {
 
 Variant TextOrEmpty(const char16_t* text) { return text ? Variant::Text(text) : Variant(); }
 
+// What the view's cell texts, `units` UTF-16 units together, cost the skin's creation budget.
+size_t CellTextCharge(size_t units) { return units * sizeof(char16_t); }
+
 std::vector<FuncDesc> ReportViewMembers() {
     std::vector<FuncDesc> m;
     int32_t n = 0;
@@ -50,13 +55,27 @@ std::vector<FuncDesc> ReportViewMembers() {
     m.push_back(Member(n++, u"GetColumnWidth", {com::VT_I4}, com::VT_I4,
                        [](View& v, std::span<const Variant> a) { return Variant::Int(v.GetColumnWidth(a[0].raw())); }));
     m.push_back(Member(n++, u"DeleteColumn", {com::VT_I4}, com::VT_BOOL,
-                       [](View& v, std::span<const Variant> a) { return Variant::Bool(v.DeleteColumn(a[0].raw()) != 0); }));
+                       [](View& v, std::span<const Variant> a) {
+                           const bool done = v.DeleteColumn(a[0].raw()) != 0;
+                           v.CellTextCharge().Set(CreationBudgetOf(&v), CellTextCharge(v.CellTextUnits()));
+                           return Variant::Bool(done);
+                       }));
     m.push_back(Member(n++, u"DeleteRow", {com::VT_I4}, com::VT_BOOL,
-                       [](View& v, std::span<const Variant> a) { return Variant::Bool(v.DeleteRow(a[0].raw()) != 0); }));
+                       [](View& v, std::span<const Variant> a) {
+                           const bool done = v.DeleteRow(a[0].raw()) != 0;
+                           v.CellTextCharge().Set(CreationBudgetOf(&v), CellTextCharge(v.CellTextUnits()));
+                           return Variant::Bool(done);
+                       }));
     m.push_back(Member(n++, u"GetCellText", {com::VT_I4, com::VT_I4}, com::VT_BSTR,
                        [](View& v, std::span<const Variant> a) { return TextOrEmpty(v.GetCellText(a[0].raw(), a[1].raw())); }));
     m.push_back(Member(n++, u"SetCellText", {com::VT_I4, com::VT_I4, com::VT_BSTR}, com::VT_VOID,
                        [](View& v, std::span<const Variant> a) {
+                           const char16_t* old = v.GetCellText(a[0].raw(), a[1].raw());
+                           if (!old) return Variant();
+                           const size_t units = std::min(std::u16string_view(TextOf(a[2])).size(), kMaxReportCellText);
+                           const size_t after = v.CellTextUnits() - std::u16string_view(old).size() + units;
+                           // Past the budget the cell keeps its text.
+                           if (!v.CellTextCharge().Set(CreationBudgetOf(&v), CellTextCharge(after))) return Variant();
                            v.SetCellText(a[0].raw(), a[1].raw(), TextOf(a[2]));
                            return Variant();
                        }));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ui/controls/edit/edit.h"
+#include "ui/core/object_model/script_host.h"
 #include "ui/core/support/wide_text.h"
 
 namespace vexlo::win {
@@ -29,6 +30,7 @@ struct ComboItem {
     std::u16string text;
     int32_t data = 0;
     int32_t value = 0;
+    CreationCharge charge;  // its share of the skin's creation budget, when a script made it
 };
 
 // What the combo and its running drop-down share: the drop-down holds it weakly, so it can
@@ -93,6 +95,10 @@ public:
     // The drop-down's height: `windowheight`, or less when the items need less.
     int32_t DropDownHeight() const;
     const std::vector<ComboItem>& items() const { return items_; }
+    // The item's share of the skin's creation budget; none for an index out of range.
+    CreationCharge* ItemCharge(int32_t index) {
+        return index >= 0 && index < GetCount() ? &items_[static_cast<size_t>(index)].charge : nullptr;
+    }
     // Whether the drop-down is open now.
     bool droppedDown() const { return link_->loop != nullptr; }
 

@@ -34,6 +34,27 @@ size_t RowCharge(const char16_t* text, const char16_t* icon) {
     return sizeof(ListRow) + TextCharge(text ? text : u"") + TextCharge(icon ? icon : u"");
 }
 
+// What a combo box item a script makes costs the skin's creation budget.
+size_t ComboItemCharge(const char16_t* text, const char16_t* icon) {
+    return sizeof(ComboItem) + TextCharge(text ? text : u"") + TextCharge(icon ? icon : u"");
+}
+
+// Inserts an item charged to the budget: past the budget no item is made.
+bool InsertChargedComboItem(duComboBox& c, int32_t index, const char16_t* text, const char16_t* icon) {
+    CreationCharge charge;
+    if (!charge.Set(CreationBudgetOf(&c), ComboItemCharge(text, icon))) return false;
+    const int32_t at = index == -1 ? c.GetCount() : index;
+    if (!c.InsertItem(index, text, icon)) return false;
+    if (CreationCharge* held = c.ItemCharge(at)) *held = std::move(charge);
+    return true;
+}
+
+// Resizes an item's share for new texts; false, changing nothing, past the budget.
+bool RechargeComboItem(duComboBox& c, int32_t index, const char16_t* text, const char16_t* icon) {
+    CreationCharge* held = c.ItemCharge(index);
+    return !held || held->Set(CreationBudgetOf(&c), ComboItemCharge(text, icon));
+}
+
 // Marks a control a script changed for the paint after the call, unless the change took it away.
 void RepaintIfAlive(duPlugin& c) {
     if (IsPluginValid(&c)) InvalidatePlugin(&c, 1);
@@ -200,7 +221,7 @@ std::vector<FuncDesc> ComboMembers() {
     m.push_back(Member<C>(n++, u"GetCount", {}, com::VT_I4, [](C& c, auto) { return Variant::Int(c.GetCount()); }));
     m.push_back(Member<C>(n++, u"InsertItem", {com::VT_I4, com::VT_BSTR, com::VT_BSTR}, com::VT_BOOL,
                           [](C& c, std::span<const Variant> a) {
-                              return Variant::Bool(c.InsertItem(a[0].raw(), TextOf(a[1]), TextOf(a[2])));
+                              return Variant::Bool(InsertChargedComboItem(c, a[0].raw(), TextOf(a[1]), TextOf(a[2])));
                           }));
     m.push_back(Member<C>(n++, u"DeleteItem", {com::VT_I4}, com::VT_BOOL,
                           [](C& c, std::span<const Variant> a) { return Variant::Bool(c.DeleteItem(a[0].raw())); }));
@@ -212,11 +233,21 @@ std::vector<FuncDesc> ComboMembers() {
     m.push_back(Member<C>(n++, u"GetItemText", {com::VT_I4}, com::VT_BSTR,
                           [](C& c, std::span<const Variant> a) { return TextOrNull(c.GetItemText(a[0].raw())); }));
     m.push_back(Member<C>(n++, u"SetItemText", {com::VT_I4, com::VT_BSTR}, com::VT_BOOL,
-                          [](C& c, std::span<const Variant> a) { return Variant::Bool(c.SetItemText(a[0].raw(), TextOf(a[1]))); }));
+                          [](C& c, std::span<const Variant> a) {
+                              if (!RechargeComboItem(c, a[0].raw(), TextOf(a[1]), c.GetItemIcon(a[0].raw()))) {
+                                  return Variant::Bool(false);
+                              }
+                              return Variant::Bool(c.SetItemText(a[0].raw(), TextOf(a[1])));
+                          }));
     m.push_back(Member<C>(n++, u"GetItemIcon", {com::VT_I4}, com::VT_BSTR,
                           [](C& c, std::span<const Variant> a) { return TextOrNull(c.GetItemIcon(a[0].raw())); }));
     m.push_back(Member<C>(n++, u"SetItemIcon", {com::VT_I4, com::VT_BSTR}, com::VT_BOOL,
-                          [](C& c, std::span<const Variant> a) { return Variant::Bool(c.SetItemIcon(a[0].raw(), TextOf(a[1]))); }));
+                          [](C& c, std::span<const Variant> a) {
+                              if (!RechargeComboItem(c, a[0].raw(), c.GetItemText(a[0].raw()), TextOf(a[1]))) {
+                                  return Variant::Bool(false);
+                              }
+                              return Variant::Bool(c.SetItemIcon(a[0].raw(), TextOf(a[1])));
+                          }));
     const struct {
         const char16_t* get;
         const char16_t* set;
@@ -250,7 +281,9 @@ std::vector<FuncDesc> ComboMembers() {
         return Variant();
     }));
     m.push_back(Member<C>(n++, u"AddString", {com::VT_BSTR, com::VT_BSTR}, com::VT_I4,
-                          [](C& c, std::span<const Variant> a) { return Variant::Int(c.AddString(TextOf(a[0]), TextOf(a[1]))); }));
+                          [](C& c, std::span<const Variant> a) {
+                              return Variant::Int(InsertChargedComboItem(c, -1, TextOf(a[0]), TextOf(a[1])) ? c.GetCount() : -1);
+                          }));
     m.push_back(Member<C>(n++, u"FindString", {com::VT_BSTR}, com::VT_I4,
                           [](C& c, std::span<const Variant> a) { return Variant::Int(c.FindString(TextOf(a[0]))); }));
     m.push_back(Member<C>(n++, u"SelectString", {com::VT_BSTR}, com::VT_I4, [changed](C& c, std::span<const Variant> a) {

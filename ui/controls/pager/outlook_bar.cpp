@@ -1,6 +1,7 @@
 #include "ui/controls/pager/outlook_bar.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "ui/controls/shared/control_services.h"
 #include "ui/core/object_model/property_group.h"
@@ -11,6 +12,11 @@ namespace vexlo::ui {
 namespace {
 
 bool Contains(const gfx::Rect& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+std::u16string TitleText(const char16_t* text) {
+    if (!text) return {};
+    return std::u16string(std::u16string_view(text).substr(0, kMaxOutlookItemText));
+}
 
 }  // namespace
 
@@ -38,7 +44,7 @@ void duOutlookBar::RegisterControlProperty() {
 bool duOutlookBar::InsertItem(int32_t index, const char16_t* text, duPlugin* panel) {
     if (index < 0 || index > GetItemCount() || GetItemCount() >= kMaxOutlookItems) return false;
     Item item;
-    item.text = text ? text : u"";
+    item.text = TitleText(text);
     item.panel = PluginRef(panel);
     items_.insert(items_.begin() + index, std::move(item));
     return true;
@@ -49,7 +55,7 @@ const char16_t* duOutlookBar::GetItemText(int32_t index) const {
 }
 
 void duOutlookBar::SetItemText(int32_t index, const char16_t* text) {
-    if (InRange(index)) items_[static_cast<size_t>(index)].text = text ? text : u"";
+    if (InRange(index)) items_[static_cast<size_t>(index)].text = TitleText(text);
 }
 
 duPlugin* duOutlookBar::GetItemPanel(int32_t index) const {

@@ -2,6 +2,7 @@
 // The outlook bar: a vertical stack of item headers. The selected item's panel fills the
 // space below its header and the headers after it are packed against the bottom. Items and
 // their panels come from the host or a script; the panels stay the host's.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ namespace vexlo::ui {
 
 // Items a host or script may insert; one more is refused.
 inline constexpr int32_t kMaxOutlookItems = 1000;
+// An item's title beyond this many UTF-16 units is cut (a title, not a document).
+inline constexpr size_t kMaxOutlookItemText = 4096;
 
 // The header of item `index` of `count` in a bar of `size`, relative to the bar;
 // `selected` is -1 when no item is selected.

@@ -11,6 +11,7 @@
 #include "platform/win/window_api.h"
 #include "ui/core/object_model/script_host.h"
 #include "ui/core/windows/notification.h"
+#include "ui/core/windows/notification_observer.h"
 #include "ui/core/windows/painting.h"
 #include "ui/core/windows/plugin_factory.h"
 #include "ui/core/windows/plugin_tree.h"
@@ -107,7 +108,22 @@ int GetVisibleRect(const duPlugin* plugin, gfx::Rect* out) {
     return 1;
 }
 
-intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t second, NotifyObjects objects) {
+namespace {
+
+// Tells the trace watcher, if any, about a notification of the control.
+void Observe(duPlugin* plugin, WindowRecord* record, int32_t code, int32_t first, int32_t second) {
+    NotificationObserver* observer = CurrentNotificationObserver();
+    if (!observer) return;
+    const duPlugin* root = record->root();
+    const char16_t* window = root && IsPluginValid(root) ? root->GetName() : nullptr;
+    observer->OnNotification(window ? window : u"", *plugin, code, first, second);
+}
+
+// Whether the watcher already heard of this notification when its input arrived.
+enum class Observed { kNow, kAlready };
+
+intptr_t SendNotification(duPlugin* plugin, int32_t code, int32_t first, int32_t second, NotifyObjects objects,
+                          Observed observed) {
     WindowRecord* record = RecordOf(plugin);
     if (!record) return 0;
     DispatchScope scope;
@@ -138,9 +154,19 @@ intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t secon
     }
     // The script may have deleted the control or closed its window.
     if (!self.alive() || !Live(record)) return 0;
+    if (observed == Observed::kNow) {
+        Observe(plugin, record, code, first, second);
+        if (!self.alive() || !Live(record)) return 0;
+    }
     NotificationRecord note{code, first, second};
     return win::SendMessage(plugin->GetHwnd(), kNotifyMessage, reinterpret_cast<uintptr_t>(plugin),
                             reinterpret_cast<intptr_t>(&note));
+}
+
+}  // namespace
+
+intptr_t NotifyHost(duPlugin* plugin, int32_t code, int32_t first, int32_t second, NotifyObjects objects) {
+    return SendNotification(plugin, code, first, second, objects, Observed::kNow);
 }
 
 int DispatchPluginMessage(duPlugin* plugin, uint32_t id, uintptr_t first, intptr_t second) {
@@ -150,11 +176,17 @@ int DispatchPluginMessage(duPlugin* plugin, uint32_t id, uintptr_t first, intptr
     PluginRef self(plugin);
     const auto x = LowWordSigned(static_cast<uintptr_t>(second));
     const auto y = HighWordSigned(static_cast<uintptr_t>(second));
-    auto notifyIfAlive = [&](int32_t code, int32_t a, int32_t b) {
-        if (self.alive()) NotifyHost(plugin, code, a, b);
-    };
     const bool mouse = id >= kPluginMouseMove && id <= kPluginMouseWheel;
     if (mouse && plugin->IsDisable()) return 0;
+    // A mouse notification is traced when its input arrives, the others when they are sent.
+    const Observed observed = mouse && CurrentNotificationObserver() ? Observed::kAlready : Observed::kNow;
+    auto notifyIfAlive = [&](int32_t code, int32_t a, int32_t b) {
+        if (self.alive()) SendNotification(plugin, code, a, b, {}, observed);
+    };
+    auto announce = [&](int32_t code, int32_t a, int32_t b) {
+        if (observed == Observed::kAlready) Observe(plugin, record, code, a, b);
+        return self.alive() && Live(record);
+    };
     switch (id) {
         case kPluginChildResize: plugin->OnChildResize(reinterpret_cast<duPlugin*>(first)); return 1;
         case kPluginChildShow:
@@ -162,34 +194,42 @@ int DispatchPluginMessage(duPlugin* plugin, uint32_t id, uintptr_t first, intptr
             return 1;
         case kPluginMouseMove: plugin->OnMouseMove(x, y); return 1;
         case kPluginMouseIn:
+            if (!announce(kNotifyMouseIn, x, y)) return 1;
             plugin->OnMouseIn(x, y);
             notifyIfAlive(kNotifyMouseIn, x, y);
             return 1;
         case kPluginMouseLeave:
+            if (!announce(kNotifyMouseLeave, 0, 0)) return 1;
             plugin->OnMouseLeave(x, y);
             notifyIfAlive(kNotifyMouseLeave, 0, 0);
             return 1;
         case kPluginMouseLDown:
+            if (!announce(kNotifyMouseLDown, x, y)) return 1;
             plugin->OnMouseLDown(x, y);
             notifyIfAlive(kNotifyMouseLDown, x, y);
             return 1;
         case kPluginMouseLUp:
+            if (!announce(kNotifyMouseLUp, x, y)) return 1;
             plugin->OnMouseLUp(x, y);
             notifyIfAlive(kNotifyMouseLUp, x, y);
             return 1;
         case kPluginMouseRDown:
+            if (!announce(kNotifyMouseRDown, x, y)) return 1;
             plugin->OnMouseRDown(x, y);
             notifyIfAlive(kNotifyMouseRDown, x, y);
             return 1;
         case kPluginMouseRUp:
+            if (!announce(kNotifyMouseRUp, x, y)) return 1;
             plugin->OnMouseRUp(x, y);
             notifyIfAlive(kNotifyMouseRUp, x, y);
             return 1;
         case kPluginMouseHover:
+            if (!announce(kNotifyMouseHover, x, y)) return 1;
             plugin->OnMouseHover(x, y);
             notifyIfAlive(kNotifyMouseHover, x, y);
             return 1;
         case kPluginMouseDbClick:
+            if (!announce(kNotifyMouseDbClick, x, y)) return 1;
             plugin->OnMouseDbClick(x, y);
             notifyIfAlive(kNotifyMouseDbClick, x, y);
             return 1;

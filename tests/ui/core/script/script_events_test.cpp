@@ -400,8 +400,8 @@ protected:
         UseDuktapeScriptHost(options);
     }
     ~ScriptedSkinOnTheWallClock() override { SetScriptHostFactory(nullptr); }
-    std::unique_ptr<SkinWindow> Open(std::u16string_view script) {
-        auto w = std::make_unique<SkinWindow>(StandardTheme(), kFilled, 200, 100, script);
+    std::unique_ptr<SkinWindow> Open(std::u16string_view script, std::u16string_view layout = kFilled) {
+        auto w = std::make_unique<SkinWindow>(StandardTheme(), layout, 200, 100, script);
         EXPECT_TRUE(w->ok());
         if (w->ok()) {
             EXPECT_EQ(w->manager()->scriptHost()->AddScriptItem(&rec, u"rec"), 1);
@@ -487,6 +487,61 @@ TEST_F(CreationBudgetTest, ListControlRowsAndTheirCellsAreChargedAndDeletingThem
     EXPECT_EQ(kept, n) << "a refused row is not left behind";
     EXPECT_EQ(again, n);
     EXPECT_LE(Budget(*w).inUse(), kBudget);
+}
+
+// The other collections a script fills with texts: combo box items, header columns and the
+// report view's cells. Each text is 8 KiB, so a 256 KiB budget ends each fill after a few
+// dozen; what is deleted pays back.
+TEST_F(CreationBudgetTest, ComboItemsHeaderColumnsAndReportCellsAreChargedAndDeletingPaysBack) {
+    constexpr std::u16string_view kCollections =
+        u"<button name=\"ok\" style=\"box\" width=\"60\" height=\"20\"/>"
+        u"<combobox name=\"c\" top=\"20\" width=\"100\" height=\"20\"/>"
+        u"<headerctrl name=\"h\" top=\"40\" width=\"100\" height=\"20\"/>"
+        u"<reportview name=\"r\" left=\"100\" width=\"100\" height=\"100\"/>";
+    struct Case {
+        const char* what;
+        const char16_t* fill;   // returns how many texts were taken
+        const char16_t* empty;  // undefined when the collection cannot be emptied by a script
+    };
+    const Case cases[] = {
+        {"combo box items",
+         u"function fill() { var c = FindPlugin('w', 'c'), n = 0; while (c.InsertItem(-1, t, 'ico')) ++n;"
+         u"  if (c.SetItemText(0, t + t + t + t)) return -1; return n; }",
+         u"function empty() { FindPlugin('w', 'c').ResetContent(); }"},
+        {"combo box strings",
+         u"function fill() { var c = FindPlugin('w', 'c'), n = 0; while (c.AddString(t, 'ico') > 0) ++n; return n; }",
+         u"function empty() { var c = FindPlugin('w', 'c'); while (c.DeleteItem(0)); }"},
+        {"header columns",
+         u"function fill() { var h = FindPlugin('w', 'h'), n = 0; while (h.InsertColumn(-1, t, false, 40, 'i')) ++n;"
+         u"  h.SetColumnText(0, t + t + t + t); if (h.GetColumnText(0).length != t.length) return -1; return n; }",
+         nullptr},
+        {"report view cells",
+         u"function fill() { var r = FindPlugin('w', 'r'), n = 0; r.InsertColumn(-1, 50, 'c');"
+         u"  for (var i = 0; i < 200; ++i) r.InsertRow(-1, 20);"
+         u"  for (var i = 0; i < 200; ++i) { r.SetCellText(i, 0, t); if (r.GetCellText(i, 0).length == t.length) ++n; }"
+         u"  return n; }",
+         u"function empty() { var r = FindPlugin('w', 'r'); while (r.GetRowCount() > 0) r.DeleteRow(0);"
+         u"  r.DeleteColumn(0); }"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string script = u"var t = 'x'.repeat(4096);";
+        script += c.fill;
+        if (c.empty) script += c.empty;
+        script += u"function w_ok_BtnClick() { var first = fill(); var again = -1;";
+        if (c.empty) script += u" empty(); again = fill();";
+        script += u" rec.Record(first + ' ' + again); }";
+        rec.texts.clear();
+        auto w = Open(script, kCollections);
+        ClickMs(*w);
+        ASSERT_EQ(rec.texts.size(), 1u);
+        int first = 0, again = 0;
+        ASSERT_EQ(std::sscanf(platform::WideToUtf8(rec.texts[0]).c_str(), "%d %d", &first, &again), 2);
+        EXPECT_GT(first, 5);
+        EXPECT_LT(first, 40) << "the texts stop at the budget";
+        if (c.empty) EXPECT_EQ(again, first) << "emptying gave the texts' share back";
+        EXPECT_LE(Budget(*w).inUse(), kBudget);
+    }
 }
 
 // Filling a list from a script presents one frame, not one per row.
