@@ -27,14 +27,22 @@ set(CPACK_DEBIAN_UPDATER_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_UPDATER_PACKAGE_RECOMMENDS "fonts-wqy-microhei")
 set(CPACK_COMPONENT_UPDATER_DESCRIPTION
   "self-updater of the Vexlo archive tool
-Asks the update service whether a newer version exists and then ends at once,
-downloads and starts the installer silently, or shows a small skinned popup near
-the tray that downloads with a percentage line and offers to install.")
+Asks the update service whether a newer version exists and then ends at
+once, downloads and starts the installer silently, or shows a small skinned
+popup near the tray that downloads with a percentage line and offers to
+install.")
 
 set(CPACK_DEBIAN_UI_RUNTIME_PACKAGE_NAME ${vexlo_runtime_package})
 set(CPACK_DEBIAN_UI_RUNTIME_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_UI_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_UI_RUNTIME_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# Programs linked against the library depend on this package from this version on
+# (shlibs); the dynamic linker's cache is renewed through dpkg's trigger. CPack's own shlibs
+# switch is global and would list the updater's private core as well.
+set(vexlo_control ${CMAKE_BINARY_DIR}/packaging/ui_runtime)
+file(WRITE ${vexlo_control}/shlibs
+  "libvexlo-ui ${VEXLO_UI_ABI_MAJOR} ${vexlo_runtime_package} (>= ${PROJECT_VERSION})\n")
+file(WRITE ${vexlo_control}/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_UI_RUNTIME_PACKAGE_CONTROL_EXTRA ${vexlo_control}/shlibs ${vexlo_control}/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Skins name their fonts; movie controls play through GStreamer's plugins.
 set(CPACK_DEBIAN_UI_RUNTIME_PACKAGE_RECOMMENDS
   "fonts-wqy-microhei, fonts-dejavu-core, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")

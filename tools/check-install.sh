@@ -98,7 +98,8 @@ run_example "$out/hello build ü" -DCMAKE_PREFIX_PATH="$prefix"
 
 step "copying the tree to $moved, uninstalling the first"
 cp -a "$prefix" "$moved"
-while IFS= read -r file; do
+# The manifest's last line has no line end.
+while IFS= read -r file || [ -n "$file" ]; do
     rm -f "$file"
 done < "$manifest"
 find "$prefix" -depth -type d -empty -delete
@@ -134,8 +135,9 @@ if [ -e build/vexlo-movie-gst.so ]; then
     VEXLO_DISPLAY=headless LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/viewer-ld" \
         timeout 60 "$moved/bin/vexlo-skin-view" --exit-after 300 build/skin/gallery/gallery.zip > "$out/viewer.log" 2>&1 ||
         { cat "$out/viewer.log"; fail "the copied skin viewer failed"; }
-    grep -qF "$moved/lib/vexlo-ui" "$out"/viewer-ld.* || fail "the copied skin viewer did not load the movie module from the copy"
-    echo "   the copied skin viewer loaded the movie module from $moved/lib/vexlo-ui*/"
+    movie=$(grep -hF "init: $moved/" "$out"/viewer-ld.* | grep -o "$moved/.*vexlo-movie-gst.so" | head -n 1) ||
+        fail "the copied skin viewer did not load the movie module from the copy"
+    echo "   the copied skin viewer loaded $movie"
 fi
 rm -f "$road"/ld.* "$out"/viewer-ld.*
 
