@@ -2,6 +2,13 @@
 # generator from an existing build: tools/package.sh runs it into out/packages/.
 # Their run-time dependencies are what dpkg-shlibdeps finds in the installed files; the
 # ones between our own packages and the optional run-time pieces are written here.
+# The change log's newest entry is the release being built.
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog vexlo_changelog_top LIMIT_COUNT 1)
+if(NOT vexlo_changelog_top MATCHES "^vexlo \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog starts with '${vexlo_changelog_top}': "
+    "add an entry for ${PROJECT_VERSION}, the version of the top CMakeLists.txt")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vexlo)
 set(CPACK_PACKAGE_VENDOR "Vexlo")

@@ -64,7 +64,7 @@ int Run(const std::string& package) {
     vexlo_ui_control* found = nullptr;
     if (int r = vexlo_ui_control_find(window.get(), "greeting", &found); r != VEXLO_UI_OK) return Fail("greeting", r);
     Control greeting(found);
-    const std::string text = std::string("Hello from the UI library ") + vexlo_ui_version();
+    const std::string text = std::string("Hello from Vexlo UI ") + vexlo_ui_version();
     vexlo_ui_control_set_text(greeting.get(), text.c_str());
 
     vexlo_ui_window_show(window.get(), 1);

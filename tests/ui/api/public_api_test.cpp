@@ -3,6 +3,7 @@
 // button heard through the listener, and the errors each call promises.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <unzip.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -234,6 +235,38 @@ TEST_F(PublicApiTest, EveryCallAnswersItsDocumentedError) {
     EXPECT_EQ(vexlo_ui_stop(), VEXLO_UI_OK);
     EXPECT_STREQ(vexlo_ui_result_text(VEXLO_UI_ERROR_BUSY), "windows or skins are still held");
     EXPECT_STREQ(vexlo_ui_version(), VEXLO_UI_VERSION);
+}
+
+// The packer's folder form, as the example's build runs it: the description may sit in the
+// folder it packs, and goes into the package once, converted.
+TEST_F(PublicApiTest, TheExampleSkinPacksFromItsOwnFolderAndOpens) {
+    Start();
+    const fs::path folder = fs::path(VEXLO_TEST_SOURCE_DIR) / "examples/hello-skin/skin";
+    const fs::path package = env_->dir() / "hello skin.zip";
+    const std::string command = std::string("'") + VEXLO_SKIN_PACK + "' '" + (folder / "config.xml").string() + "' '" +
+                                folder.string() + "' '" + package.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    std::vector<std::string> entries;
+    unzFile zip = unzOpen(package.c_str());
+    ASSERT_NE(zip, nullptr);
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        char name[256];
+        unz_file_info info;
+        ASSERT_EQ(unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
+        entries.push_back(name);
+    }
+    unzClose(zip);
+    EXPECT_EQ(entries, std::vector<std::string>{"config.xml"});
+
+    ASSERT_EQ(vexlo_ui_skin_load_file(package.c_str(), &skin_), VEXLO_UI_OK);
+    vexlo_ui_window* window = Open("hello");
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"greeting", "quit"}) {
+        vexlo_ui_control* control = nullptr;
+        EXPECT_EQ(vexlo_ui_control_find(window, name, &control), VEXLO_UI_OK) << name;
+        vexlo_ui_control_release(control);
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ extern "C" {
  * ARGUMENT, NOT_STARTED, WRONG_THREAD. */
 VEXLO_UI_API int vexlo_ui_control_find(vexlo_ui_window* window, const char* name, vexlo_ui_control** out);
 
-/* Frees the reference (not the control). Null is ignored. */
+/* Frees the reference (not the control). Null is ignored. Any thread, also after
+ * vexlo_ui_stop. */
 VEXLO_UI_API void vexlo_ui_control_release(vexlo_ui_control* control);
 
 /* Copies the control's text as UTF-8 with its terminating zero into `buffer` of `size`

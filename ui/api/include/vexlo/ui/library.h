@@ -30,7 +30,8 @@ VEXLO_UI_API int vexlo_ui_stop(void);
 VEXLO_UI_API int vexlo_ui_run(int* exit_code);
 
 /* Asks the loop of vexlo_ui_run to end once the current message is handled, with
- * `exit_code`. Usually called from a notification callback. UI thread only. */
+ * `exit_code`. Usually called from a notification callback; called before vexlo_ui_run,
+ * the next run returns at once. Errors: NOT_STARTED, WRONG_THREAD. */
 VEXLO_UI_API int vexlo_ui_quit(int exit_code);
 
 /* The library's version as "MAJOR.MINOR.PATCH.BUILD" (the project's version it was built

@@ -12,7 +12,8 @@ extern "C" {
 #endif
 
 /* Turns skin scripts on (enabled != 0) or off for skins loaded from now on; skins already
- * loaded keep what they had. Errors: NOT_STARTED, WRONG_THREAD. */
+ * loaded keep what they had. vexlo_ui_start leaves them off. UI thread only.
+ * Errors: NOT_STARTED, WRONG_THREAD. */
 VEXLO_UI_API int vexlo_ui_enable_scripts(int enabled);
 
 #ifdef __cplusplus

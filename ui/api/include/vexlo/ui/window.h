@@ -36,7 +36,8 @@ VEXLO_UI_API int vexlo_ui_window_set_listener(vexlo_ui_window* window, vexlo_ui_
  * is ignored. UI thread only (from another thread nothing happens). */
 VEXLO_UI_API void vexlo_ui_window_close(vexlo_ui_window* window);
 
-/* Whether the window still exists on the display: 1 or 0. */
+/* Whether the window still exists on the display: 1 or 0 (also for null, and when called
+ * from another thread than the UI thread). The handle stays the caller's either way. */
 VEXLO_UI_API int vexlo_ui_window_exists(const vexlo_ui_window* window);
 
 #ifdef __cplusplus
