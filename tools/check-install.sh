@@ -37,18 +37,18 @@ manifest="$root/build/install_manifest.txt"
 cp "$manifest" "$out/install_manifest.txt"
 
 step "no build paths in the installed ELF files"
-elves=0
 find "$prefix" -type f | while IFS= read -r file; do
     if [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" != '177ELF' ]; then continue; fi
     readelf -d "$file" > "$out/readelf.txt"
     # RUNPATH and RPATH may only name $ORIGIN and folders below or beside it.
     sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\2/p' "$out/readelf.txt" | tr ':' '\n' | while IFS= read -r entry; do
+        # shellcheck disable=SC2016
         case "$entry" in
             '$ORIGIN'|'$ORIGIN/'*) ;;
             *) fail "$file has the library search path '$entry'" ;;
         esac
     done
-    if grep -q "$root" "$out/readelf.txt"; then fail "$file names the build tree in its dynamic section"; fi
+    if grep -qF "$root" "$out/readelf.txt"; then fail "$file names the build tree in its dynamic section"; fi
     printf '   %s:' "${file#"$prefix"/}"
     sed -n 's/.*(\(SONAME\|RUNPATH\|NEEDED\)).*\[\(.*\)\]$/ \1=\2/p' "$out/readelf.txt" |
         grep -v 'NEEDED=lib\(c\|m\|stdc++\|gcc_s\)\.so' | tr -d '\n'
@@ -70,7 +70,7 @@ for header in "$prefix"/include/vexlo/ui/*.h; do
     c++ -std=c++20 -Wall -Wextra -Werror -I"$prefix/include" -x c++ -c "$out/header.c" -o "$out/header.o" ||
         fail "$name does not compile alone as C++"
 done
-ls "$prefix"/include/vexlo/ui/ | tr '\n' ' '; echo
+echo "  " "$prefix"/include/vexlo/ui/*.h | sed "s#$prefix/include/##g"
 printf '#include <stdio.h>\n#include <vexlo/ui/ui.h>\nint main(void) { puts(vexlo_ui_version()); return 0; }\n' \
     > "$out/version.c"
 flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs vexlo-ui)
@@ -89,8 +89,9 @@ run_example() {  # BUILD-DIR [CMAKE-ARGS...]: builds the example there and runs 
         timeout 60 "$dir/hello-skin" > "$out/example.log" 2>&1
     code=$?
     set -e
-    [ "$code" = 0 ] && grep -qx 'clicked quit' "$out/example.log" ||
-        { cat "$out/example.log"; fail "the example ended with $code, not on its button's notification"; }
+    if [ "$code" != 0 ] || ! grep -qx 'clicked quit' "$out/example.log"; then
+        cat "$out/example.log"; fail "the example ended with $code, not on its button's notification"
+    fi
     echo "   hello-skin ended on the click of its button: $(cat "$out/example.log")"
 }
 step "examples/hello-skin against the prefix"
@@ -148,7 +149,8 @@ if [ "$(id -u)" = 0 ]; then
     packages=$(for deb in out/packages/*.deb; do dpkg-deb -f "$deb" Package; done)
     dpkg -i out/packages/*.deb > "$out/dpkg.log"
     trap 'kill "$service_pid" 2>/dev/null || true; dpkg -P $packages > /dev/null 2>&1 || true' EXIT INT TERM
-    echo "   installed: $(echo $packages)"
+    # shellcheck disable=SC2086
+    echo "   installed:" $packages
     [ "$(vexlo-skin-view --version)" = "vexlo-skin-view $version" ] || fail "vexlo-skin-view --version does not say $version"
     run_example "$out/hello build usr"
     # shellcheck disable=SC2086
