@@ -2,6 +2,7 @@
 
 #include "platform/base/text.h"
 #include "platform/win/messages.h"
+#include "platform/win/window_api.h"
 #include "ui/api/api_state.h"
 #include "ui/core/windows/plugin.h"
 #include "ui/core/windows/plugin_functions.h"
