@@ -1,5 +1,7 @@
 #!/bin/sh
-# Installs the Debian packages the build, the tests, the benchmarks and the demo need.
+# Installs the Debian packages the build, the tests, the benchmarks, the demo and the
+# packaging (tools/package.sh, tools/check-install.sh: CPack's DEB generator calls
+# dpkg-shlibdeps and file; lintian checks the packages) need.
 # Idempotent: packages already present are left as they are.
 set -eu
 
@@ -21,6 +23,7 @@ libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev
 xvfb x11-utils xdotool trayer xclip xterm uim-xim uim uim-data locales
 hyperfine time
 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
+lintian dpkg-dev file
 "
 # The skin fuzz target (tools/fuzz-skin.sh) builds with clang and its fuzzing runtime;
 # they are large, so only VEXLO_FUZZ=1 asks for them.

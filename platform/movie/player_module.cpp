@@ -1,9 +1,12 @@
 #include "platform/movie/player_module.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "platform/com/class_registry.h"
 #include "platform/movie/movie_interface.h"
@@ -25,12 +28,31 @@ ModuleState& State() {
     return *state;
 }
 
+// Where the module is looked for, relative to the folder of the code that holds this
+// file: beside it (the build tree, the updater's own folder), then the UI library's
+// private folder as seen from the library (lib/), from the updater's folder (lib/vexlo/)
+// and from a program (bin/). The build sets the private folder's name.
+#ifndef VEXLO_MOVIE_MODULE_DIRS
+#define VEXLO_MOVIE_MODULE_DIRS "."
+#endif
+
 std::string BesideThisCode() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&RegisterMoviePlayerOnce), &info) == 0 || !info.dli_fname) return {};
     std::string self = info.dli_fname;
     const size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/" + kPlayerModuleFileName;
+    const std::string folder = slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+    std::string first;
+    const std::string_view dirs = VEXLO_MOVIE_MODULE_DIRS;
+    for (size_t start = 0; start <= dirs.size();) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate =
+            folder + "/" + std::string(dirs.substr(start, end - start)) + "/" + kPlayerModuleFileName;
+        if (first.empty()) first = candidate;
+        if (::access(candidate.c_str(), F_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return first;  // none there: the first place, for the error and for media paths
 }
 
 // Loads the module once per path; the caller holds the lock.

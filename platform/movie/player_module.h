@@ -17,7 +17,8 @@ inline constexpr const char* kPlayerModuleFileName = "vexlo-movie-gst.so";
 void RegisterMoviePlayerOnce();
 
 // Where the module is looked for: by default beside the program or library that holds
-// this code. An empty path turns the player off: nothing is loaded or registered from
+// this code, then in the UI library's private folder of an installed tree (lib/vexlo-uiN,
+// found from lib/, lib/vexlo/ or bin/). An empty path turns the player off: nothing is loaded or registered from
 // then on (a module loaded before stays loaded, but makes no more pipelines). Once a
 // module is loaded, another path does not replace it.
 void SetPlayerModulePath(std::string path);

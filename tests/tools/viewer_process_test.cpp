@@ -154,6 +154,10 @@ TEST(SkinViewProcess, ExitCodesForBrokenAndUnopenablePackages) {
     ViewerRun help = RunViewer({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("usage: vexlo-skin-view", 0), 0u) << help.out;
+    // The version is the project's, as the packages carry it.
+    ViewerRun version = RunViewer({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "vexlo-skin-view " VEXLO_PROJECT_VERSION "\n");
 
     const fs::path broken = dir.path() / "broken";
     fs::create_directories(broken);

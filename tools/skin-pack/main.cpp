@@ -6,8 +6,9 @@
 //   skin-pack <config.xml.in> <pictures folder> <out .zip>
 //
 // The first form packs the updater's own pictures in their fixed order and links the
-// package; the second (other skins, such as the control gallery) packs every file of the
-// pictures folder in name order.
+// package; the second (other skins, such as the control gallery, and programs built on the
+// installed library) packs every file of the pictures folder in name order, except the
+// description itself and any other config.xml, so the folder may be the skin's own.
 //
 // Shipped form of config.xml: UTF-16 little-endian with the byte-order mark, CR LF line
 // ends, and every character outside printable ASCII written as a hexadecimal character
@@ -162,7 +163,10 @@ int main(int argc, char** argv) {
         std::vector<std::string> names;
         std::error_code ec;
         for (const auto& f : std::filesystem::directory_iterator(pictures, ec)) {
-            if (f.is_regular_file()) names.push_back(f.path().filename().string());
+            if (!f.is_regular_file()) continue;
+            std::error_code same;
+            if (f.path().filename() == "config.xml" || std::filesystem::equivalent(f.path(), argv[1], same)) continue;
+            names.push_back(f.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {

@@ -35,6 +35,10 @@ int main(int argc, char** argv) {
             std::fputs(skinview::kUsage, stdout);
             return 0;
         }
+        if (a == "--version") {
+            std::fputs("vexlo-skin-view " VEXLO_VERSION "\n", stdout);
+            return 0;
+        }
     }
     auto options = skinview::ParseViewerOptions(args, &error);
     if (!options) {

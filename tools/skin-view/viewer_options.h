@@ -16,7 +16,8 @@ inline constexpr const char* kUsage =
     "  --check          report every problem of the skin and exit (1 when there is any)\n"
     "  --watch          rebuild the windows whenever a file of the skin folder changes\n"
     "  --exit-after MS  end after MS milliseconds\n"
-    "  --help           print this and exit\n";
+    "  --help           print this and exit\n"
+    "  --version        print the version and exit\n";
 
 // None (and *error set) for a command line that cannot be read.
 std::optional<ViewerOptions> ParseViewerOptions(const std::vector<std::string>& args, std::string* error);

@@ -80,6 +80,9 @@ public:
     bool packageMode() const { return packageMode_; }
     const std::shared_ptr<const SkinDocument>& document() const { return document_; }
     ScriptHost* scriptHost() const { return script_.get(); }
+    // Whether LoadSkin read a description with its theme (every such skin gets a script
+    // host, with or without an engine).
+    bool skinLoaded() const { return script_ != nullptr; }
     // The skin script's text as started (with its epilogue); none without a script.
     const std::optional<std::u16string>& scriptText() const { return scriptText_; }
 
