@@ -139,6 +139,7 @@ TEST_F(MoviePreparation, ASlowMovieHoldsUpNeitherInputNorPaintingAndShowsWhenIts
     std::thread([&] { prerolled = media->Preroll(kRed); }).join();  // a decoding thread
     ASSERT_TRUE(prerolled);
     EXPECT_TRUE(PumpUntil([&] { return LastShows(kRed); })) << "the first picture is painted when it comes";
+    EXPECT_EQ(movie::WaitUntilPlayerSettled(control->GetFlash(), kDeadlineMs), movie::PlaybackState::Playing);
     EXPECT_EQ(control->GetPlayerState(), 4) << "the play asked for before took effect once ready";
 
     const auto calls = media->Calls();
