@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     window.harness().Pump();
     movie::MediaPipeline* pipeline = movie::PipelineOf(control->GetFlash());
     control->SetMedia(u"" VEXLO_MOVIE_CLIP);
-    pipeline->WaitUntilSettled(10000);
+    movie::WaitUntilPlayerSettled(control->GetFlash(), 10000);  // loaded on the player's thread
     window.harness().Pump();
     const size_t framesBefore = window.harness().Frames().size();
 

@@ -3,7 +3,10 @@
 // The framework lives in a shared module loaded at run time (player_module.h), so only a
 // process that shows a movie loads it; the module's one entry point makes a pipeline.
 // A pipeline decodes on threads of its own: it copies each new picture into the frame it
-// keeps and calls the frame listener there; everything else is called from one thread.
+// keeps and calls the frame listener there. Load, Play, Pause and Stop (and the pipeline's
+// destruction) are called from one thread at a time, the player's own, and may take real
+// time (the player's window never waits on them); State, WaitUntilSettled,
+// CopyFrameIfNewer and SetListener may be called from another thread meanwhile.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,8 +31,9 @@ inline constexpr int kMaxVideoDimension = 4096;
 class MediaPipeline {
 public:
     virtual ~MediaPipeline() = default;
-    // Opens a file path or URI and stops on its first picture (Paused once it is shown);
-    // false when the text cannot name media.
+    // Opens a file path or URI and stops on its first picture (Paused once it is shown),
+    // dropping the picture of the media before it; false when the text cannot name media.
+    // It need not wait for the first picture: a change under way shows as Buffering.
     virtual bool Load(const std::string& pathOrUri) = 0;
     virtual void Play() = 0;
     virtual void Pause() = 0;

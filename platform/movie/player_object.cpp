@@ -1,7 +1,14 @@
 #include "platform/movie/player_object.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/base/text.h"
 #include "platform/com/connection_points.h"
@@ -17,12 +24,19 @@ namespace vexlo::movie {
 namespace {
 
 constexpr std::u16string_view kWindowClass = u"VexloMoviePlayer";
-// Posted to the player's window: announce readiness; a new picture waits.
+// Posted to the player's window: announce readiness; a new picture (or the end of a
+// request, which may have changed the picture) waits.
 constexpr uint32_t kAnnounceReady = win::WM_APP + 0x60;
 constexpr uint32_t kPictureArrived = win::WM_APP + 0x61;
-// The movie's first picture is waited for this long (real time) before put_Movie returns,
-// so the window's first paint shows it; a slower source shows it when it comes.
-constexpr int kFirstPictureWaitMs = 2000;
+
+// What the player's own thread asks of the pipeline, in the order the requests came.
+enum class Request { Load, Play, Pause, Stop };
+
+struct Work {
+    Request request = Request::Load;
+    std::string location;  // Load: the resolved path or URI
+    uint64_t movie = 0;    // Load: which movie this is (each load counts one up)
+};
 
 class MoviePlayer;
 intptr_t PlayerWindowProc(win::Window window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -34,6 +48,8 @@ class MoviePlayer final : public com::IOleObject,
 public:
     explicit MoviePlayer(std::unique_ptr<MediaPipeline> pipeline) : pipeline_(std::move(pipeline)) {
         events_ = com::ConnectionPoint::Create(this, DIID_ShockwaveFlashEvents);
+        // Decoding threads tell of each picture; the window (once there is one) takes it.
+        if (pipeline_) pipeline_->SetListener([this] { Notify(); });
     }
 
     // IUnknown
@@ -125,11 +141,10 @@ public:
     com::HRESULT put_Movie(std::u16string_view movie) override {
         movie_.assign(movie.substr(0, kMaxMediaLocationLength));
         // The movie is what the player opens with: its first picture shown, not yet playing.
+        // It is opened on the player's own thread and its picture shows when it comes: a
+        // missing file, a slow source or a huge file never holds up the caller.
         if (movie_.empty() || !pipeline_) return com::S_OK;
-        if (pipeline_->Load(ResolveMediaLocation(platform::WideToUtf8(movie_)))) {
-            pipeline_->WaitUntilSettled(kFirstPictureWaitMs);
-            TakePicture();
-        }
+        OpenMedia(ResolveMediaLocation(platform::WideToUtf8(movie_)));
         return com::S_OK;
     }
     com::HRESULT get_AllowFullScreen(std::u16string* out) override {
@@ -145,6 +160,34 @@ public:
 
     MediaPipeline* pipeline() const { return pipeline_.get(); }
 
+    // Where playback is or is heading: while requests wait for the player's thread (or one
+    // is carried out), a stop leads to Idle and anything else is a change under way.
+    PlaybackState State() {
+        if (!pipeline_) return PlaybackState::Idle;
+        {
+            std::lock_guard<std::mutex> hold(workLock_);
+            if (busy_ || !queue_.empty()) {
+                const Request last = queue_.empty() ? inFlight_ : queue_.back().request;
+                return last == Request::Stop ? PlaybackState::Idle : PlaybackState::Buffering;
+            }
+        }
+        return pipeline_->State();
+    }
+
+    PlaybackState WaitUntilSettled(int timeoutMs) {
+        if (!pipeline_) return PlaybackState::Idle;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+        {
+            std::unique_lock<std::mutex> hold(workLock_);
+            if (!workDone_.wait_until(hold, deadline, [this] { return quitting_ || (!busy_ && queue_.empty()); })) {
+                hold.unlock();
+                return State();
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return pipeline_->WaitUntilSettled(static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    }
+
     // The window's procedure calls these.
     void AnnounceReady() {
         // The container has shown the window by now: a window made while its parent was
@@ -155,7 +198,10 @@ public:
     }
     void TakePicture() {
         picturePosted_ = false;
-        if (pipeline_ && pipeline_->CopyFrameIfNewer(frame_) && window_) win::InvalidateRect(window_, nullptr, false);
+        // Until the newest movie's load has been carried out, what the pipeline holds is an
+        // older movie's: it is not shown.
+        if (!pipeline_ || loadedMovie_.load() != requestedMovie_) return;
+        if (pipeline_->CopyFrameIfNewer(frame_) && window_) win::InvalidateRect(window_, nullptr, false);
     }
     void Paint(gfx::Bitmap& surface) const { PaintVideoFrame(frame_, surface); }
     // The window went with its parent: playback ends with it.
@@ -169,10 +215,99 @@ private:
         Close(com::OLECLOSE_NOSAVE);
     }
 
+    // Opens a movie: what waits for the old one is dropped, the old picture is no longer
+    // shown, and the player's thread loads the new one (stopping on its first picture).
+    bool OpenMedia(const std::string& location) {
+        if (!pipeline_ || location.empty() || std::memchr(location.data(), 0, location.size())) return false;
+        ++requestedMovie_;
+        frame_ = VideoFrame{};
+        if (window_) win::InvalidateRect(window_, nullptr, false);
+        Send(Work{Request::Load, location, requestedMovie_});
+        return true;
+    }
+
+    // Hands a request to the player's thread (started with the first one).
+    void Send(Work work) {
+        std::lock_guard<std::mutex> hold(workLock_);
+        if (quitting_ || !pipeline_) return;
+        if (work.request == Request::Load) {
+            queue_.clear();  // a new movie supersedes whatever still waits for the old one
+        } else {
+            // Of a run of plays and pauses only the last counts, and a stop ends the run:
+            // however many requests a script sends, at most a load, a stop and a play or
+            // pause wait (kMaxWaitingRequests).
+            while (!queue_.empty() && (queue_.back().request == Request::Play ||
+                                       queue_.back().request == Request::Pause ||
+                                       (work.request == Request::Stop && queue_.back().request == Request::Stop))) {
+                queue_.pop_back();
+            }
+        }
+        queue_.push_back(std::move(work));
+        if (!worker_.joinable()) {
+            try {
+                worker_ = std::thread([this] { RunRequests(); });
+            } catch (const std::system_error&) {
+                queue_.clear();  // no thread to be had: the request is dropped, the player stays as it is
+                return;
+            }
+        }
+        workWaiting_.notify_one();
+    }
+
+    // The player's thread: carries out the requests in order until the player ends.
+    void RunRequests() {
+        std::unique_lock<std::mutex> hold(workLock_);
+        for (;;) {
+            workWaiting_.wait(hold, [this] { return quitting_ || !queue_.empty(); });
+            if (quitting_) return;
+            Work work = std::move(queue_.front());
+            queue_.pop_front();
+            inFlight_ = work.request;
+            busy_ = true;
+            hold.unlock();
+            CarryOut(work);
+            Notify();  // the request may have changed the picture (a load, a stop)
+            hold.lock();
+            busy_ = false;
+            workDone_.notify_all();
+        }
+    }
+
+    void CarryOut(const Work& work) {
+        switch (work.request) {
+            case Request::Load:
+                // Text that names no media leaves nothing loaded: idle, nothing shown.
+                if (!pipeline_->Load(work.location)) pipeline_->Stop();
+                loadedMovie_.store(work.movie);
+                break;
+            case Request::Play: pipeline_->Play(); break;
+            case Request::Pause: pipeline_->Pause(); break;
+            case Request::Stop: pipeline_->Stop(); break;
+        }
+    }
+
+    // From a decoding thread or the player's thread: the window is to take the newest
+    // picture; at most one such message waits in its queue.
+    void Notify() {
+        std::lock_guard<std::mutex> hold(postLock_);
+        if (postTo_ && !picturePosted_.exchange(true)) win::PostMessage(postTo_, kPictureArrived, 0, 0);
+    }
+
     void EndPlayback() {
-        if (!pipeline_) return;
-        pipeline_->SetListener(nullptr);  // returns once no decoding thread is inside it
-        pipeline_.reset();               // stops and joins the decoding threads
+        {
+            std::lock_guard<std::mutex> hold(workLock_);
+            quitting_ = true;
+            queue_.clear();  // what waits is dropped; a request under way finishes
+        }
+        workWaiting_.notify_all();
+        workDone_.notify_all();
+        {
+            std::lock_guard<std::mutex> hold(postLock_);
+            postTo_ = win::Window{};
+        }
+        if (pipeline_) pipeline_->SetListener(nullptr);  // returns once no decoding thread is inside it
+        if (worker_.joinable()) worker_.join();           // the player's thread is done with the pipeline
+        pipeline_.reset();                                // stops and joins the decoding threads
         frame_ = VideoFrame{};
     }
 
@@ -185,6 +320,20 @@ private:
     bool allowFullScreen_ = false;
     VideoFrame frame_;
     std::atomic<bool> picturePosted_{false};
+    // Where Notify posts: the player's window once it exists.
+    std::mutex postLock_;
+    win::Window postTo_;
+    // The movies asked for (window's thread) and the one whose load was carried out last.
+    uint64_t requestedMovie_ = 0;
+    std::atomic<uint64_t> loadedMovie_{0};
+    // The player's thread and its requests.
+    std::mutex workLock_;
+    std::condition_variable workWaiting_, workDone_;
+    std::deque<Work> queue_;
+    Request inFlight_ = Request::Load;
+    bool busy_ = false;
+    bool quitting_ = false;
+    std::thread worker_;
 };
 
 MoviePlayer* PlayerOf(win::Window window) {
@@ -246,10 +395,11 @@ com::HRESULT MoviePlayer::DoVerb(int32_t verb, com::IOleClientSite* site, win::W
     if (!window_) return com::E_FAIL;
     win::SetWindowLongPtr(window_, win::GWLP_USERDATA, reinterpret_cast<intptr_t>(this));
     win::SetWindowFrameName(window_, "movie");
-    const win::Window target = window_;
-    pipeline_->SetListener([this, target] {
-        if (!picturePosted_.exchange(true)) win::PostMessage(target, kPictureArrived, 0, 0);
-    });
+    {
+        std::lock_guard<std::mutex> hold(postLock_);
+        postTo_ = window_;
+    }
+    Notify();  // a movie set before the window existed may have its picture already
     if (site_) {
         void* inPlace = nullptr;
         if (com::Succeeded(site_->QueryInterface(com::IID_IOleInPlaceSite, &inPlace)) && inPlace) {
@@ -269,22 +419,23 @@ com::HRESULT MoviePlayer::CallFunction(std::u16string_view request, std::u16stri
     if (!call || !pipeline_) return com::E_FAIL;
     const std::string& name = call->name;
     if (name == "jwGetState") {
-        *reply = StateReply(pipeline_->State());
+        *reply = StateReply(State());
         return com::S_OK;
     }
+    // Carried out in order on the player's thread; the window shows what they lead to
+    // when the pipeline has it.
     if (name == "jwLoad") {
         if (call->arguments.empty() || call->arguments[0].empty() ||
             call->arguments[0].size() > kMaxMediaLocationLength ||
-            !pipeline_->Load(ResolveMediaLocation(call->arguments[0]))) {
+            !OpenMedia(ResolveMediaLocation(call->arguments[0]))) {
             return com::E_FAIL;
         }
     } else if (name == "jwPlay") {
-        pipeline_->Play();
+        Send(Work{Request::Play, {}, 0});
     } else if (name == "jwPause") {
-        pipeline_->Pause();
+        Send(Work{Request::Pause, {}, 0});
     } else if (name == "jwStop") {
-        pipeline_->Stop();
-        TakePicture();
+        Send(Work{Request::Stop, {}, 0});
     } else {
         return com::E_FAIL;
     }
@@ -312,12 +463,25 @@ void RegisterPlayerEventNames() {
          member(kEventFlashCall, u"FlashCall", {com::VT_BSTR})}));
 }
 
-MediaPipeline* PipelineOf(com::IUnknown* player) {
+namespace {
+
+com::Ref<MoviePlayer> MineOf(com::IUnknown* player) {
     void* object = nullptr;
-    if (!player || com::Failed(player->QueryInterface(com::IID_IOleObject, &object)) || !object) return nullptr;
+    if (!player || com::Failed(player->QueryInterface(com::IID_IOleObject, &object)) || !object) return {};
     auto ole = com::Ref<com::IOleObject>::Adopt(static_cast<com::IOleObject*>(object));
-    auto* mine = dynamic_cast<MoviePlayer*>(ole.get());
+    return com::Ref<MoviePlayer>(dynamic_cast<MoviePlayer*>(ole.get()));
+}
+
+}  // namespace
+
+MediaPipeline* PipelineOf(com::IUnknown* player) {
+    com::Ref<MoviePlayer> mine = MineOf(player);
     return mine ? mine->pipeline() : nullptr;
+}
+
+PlaybackState WaitUntilPlayerSettled(com::IUnknown* player, int timeoutMs) {
+    com::Ref<MoviePlayer> mine = MineOf(player);
+    return mine ? mine->WaitUntilSettled(timeoutMs) : PlaybackState::Idle;
 }
 
 }  // namespace vexlo::movie

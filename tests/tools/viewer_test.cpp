@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gfx/golden.h"
 #include "platform/headless/harness.h"
 #include "platform/movie/player_module.h"
+#include "platform/movie/player_object.h"
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
@@ -22,6 +25,7 @@
 #include "ui/controls/data_views/report_view.h"
 #include "ui/controls/data_views/tree_ctrl.h"
 #include "ui/controls/data_views/tree_list.h"
+#include "ui/controls/hosted/flash.h"
 #include "ui/controls/hosted/hwnd_obj.h"
 #include "ui/controls/hosted/remote_ctrl.h"
 #include "ui/controls/lists/combo_box.h"
@@ -68,6 +72,27 @@ protected:
         }
         return name;
     }
+    // The movie window's clip is opened on the player's own thread and its first picture is
+    // painted when it comes: pumps until the window shows it (the yellow bar), within a
+    // deadline. False when it did not come.
+    bool WaitForMoviePicture() {
+        const win::Window host = HostShowing("movie_window");
+        auto* clip = dynamic_cast<ui::duFlash*>(ui::FindPlugin(host, u"clip_movie"));
+        if (!clip || !clip->GetFlash()) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        movie::WaitUntilPlayerSettled(clip->GetFlash(), 20000);
+        for (;;) {
+            const gfx::Bitmap frame = LastFrameOf(host);  // pumps
+            // The clip fills 24,110 - 312,326; its second bar (of seven) is yellow.
+            if (frame.width() > 100 && frame.height() > 150) {
+                const uint32_t p = frame.pixel(24 + 288 * 3 / 14, 140);
+                if (gfx::RedOf(p) > 160 && gfx::GreenOf(p) > 160 && gfx::BlueOf(p) < 96) return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     // The viewer's host window showing the skin window `name` (none when it shows none).
     win::Window HostShowing(const std::string& name) {
         win::Window found;
@@ -102,6 +127,7 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "lists_window",   "fields_window", "hosted_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
+    EXPECT_TRUE(WaitForMoviePicture()) << "the movie window's first picture";
     for (size_t i = 0; i < hosts.size(); ++i) {
         SCOPED_TRACE(windows[i]);
         EXPECT_NE(FrameNameOf(hosts[i]).find("-" + windows[i] + "-"), std::string::npos);

@@ -97,9 +97,10 @@ protected:
         ShowWindow(host_, SW_SHOWNOACTIVATE);
         return true;
     }
-    // Lets the pipeline finish the request's change, then the window take and paint the picture.
+    // Lets the player's thread carry out the request and the pipeline finish its change,
+    // then the window take and paint the picture.
     void Settle() {
-        pipeline_->WaitUntilSettled(kSettleMs);
+        movie::WaitUntilPlayerSettled(control_->GetFlash(), kSettleMs);
         PumpPending();
     }
     // The clip's area of the screen, inside the skin window.

@@ -75,9 +75,10 @@ public:
         gchar* uri = gst_uri_is_valid(pathOrUri.c_str()) ? g_strdup(pathOrUri.c_str())
                                                          : gst_filename_to_uri(pathOrUri.c_str(), nullptr);
         if (!uri) return false;
-        gst_element_set_state(playbin_, GST_STATE_READY);
+        gst_element_set_state(playbin_, GST_STATE_READY);  // the media before stops decoding
         ended_ = false;
         failed_ = false;
+        DropPicture();
         g_object_set(playbin_, "uri", uri, nullptr);
         g_free(uri);
         loaded_ = true;
@@ -102,10 +103,7 @@ public:
         if (!loaded_) return;
         Go(GST_STATE_READY);
         ended_ = false;
-        std::lock_guard<std::mutex> hold(frameLock_);
-        frame_.width = frame_.height = 0;
-        frame_.pixels.clear();
-        ++frame_.serial;
+        DropPicture();
     }
 
     PlaybackState State() override { return StateAfter(0); }
@@ -152,6 +150,14 @@ private:
             gst_bus_set_sync_handler(bus, &GstMediaPipeline::OnBusMessage, this, nullptr);
             gst_object_unref(bus);
         }
+    }
+
+    // Nothing shown: a newer, empty picture.
+    void DropPicture() {
+        std::lock_guard<std::mutex> hold(frameLock_);
+        frame_.width = frame_.height = 0;
+        frame_.pixels.clear();
+        ++frame_.serial;
     }
 
     void Go(GstState state) {
