@@ -539,7 +539,9 @@ TEST_F(CreationBudgetTest, ComboItemsHeaderColumnsAndReportCellsAreChargedAndDel
         ASSERT_EQ(std::sscanf(platform::WideToUtf8(rec.texts[0]).c_str(), "%d %d", &first, &again), 2);
         EXPECT_GT(first, 5);
         EXPECT_LT(first, 40) << "the texts stop at the budget";
-        if (c.empty) EXPECT_EQ(again, first) << "emptying gave the texts' share back";
+        if (c.empty) {
+            EXPECT_EQ(again, first) << "emptying gave the texts' share back";
+        }
         EXPECT_LE(Budget(*w).inUse(), kBudget);
     }
 }
