@@ -165,5 +165,22 @@ TEST_F(GalleryWindowTest, TabWalksTheShownPageOnly) {
     EXPECT_NE(std::find(out_.begin(), out_.end(), "notify gallery_window g_name_edit 38 0 0"), out_.end());
 }
 
+// --list names every window of the package with its size, in document order, and shows none.
+TEST(ViewerList, PrintsEveryWindowWithItsSizeAndShowsNone) {
+    std::string error;
+    auto options = ParseViewerOptions({"--list", VEXLO_GALLERY_ZIP}, &error);
+    ASSERT_TRUE(options) << error;
+    std::vector<std::string> out, err;
+    SkinViewer viewer(std::move(*options), ViewerOutput{[&](std::string_view l) { out.emplace_back(l); },
+                                                        [&](std::string_view l) { err.emplace_back(l); }});
+    EXPECT_EQ(viewer.Start(), kExitOk);
+    EXPECT_TRUE(viewer.HostWindows().empty());
+    ASSERT_EQ(out.size(), 25u);  // the 22 shown by default, two menus and a drop-down
+    EXPECT_EQ(out.front(), "buttons_window 520x300");
+    EXPECT_NE(std::find(out.begin(), out.end(), "format_drop 160x136"), out.end());
+    EXPECT_EQ(out.back(), "gallery_window 760x520");
+    EXPECT_TRUE(err.empty());
+}
+
 }  // namespace
 }  // namespace vexlo::skinview

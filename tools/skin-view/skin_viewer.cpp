@@ -109,6 +109,12 @@ int SkinViewer::Start() {
         output_.err(options_.package.string() + ": " + check.problems.front().text);
         return kExitUnopenable;
     }
+    if (options_.list) {
+        for (size_t i = 0; i < check.windows.size(); ++i) {
+            output_.out(Utf8(check.windows[i]) + " " + check.windowSizes[i]);
+        }
+        return check.descriptionUnusable ? kExitProblems : kExitOk;
+    }
     auto session = std::make_unique<Session>(std::move(package.bytes));
     if (options_.check) {
         session_ = std::move(session);
