@@ -10,7 +10,7 @@
 #               the updater refuses it, starts nothing and removes the download
 #   current   - nothing newer: the updater ends at once and shows nothing
 # and then renders the control gallery (skin/gallery/) with the skin viewer: one PNG per
-# window in out/demo/gallery/.
+# family page of its gallery window in out/demo/gallery/.
 # Everything it makes goes to out/demo/.
 set -eu
 cd "$(dirname "$0")/.."
@@ -109,19 +109,25 @@ run_road signed tools/demo/forced-offer.json signed
 run_road tampered tools/demo/forced-offer.json tampered
 run_road current tools/demo/current-offer.json
 
-# The control gallery: every window of the gallery skin on the headless display; the last
-# frame of each window is kept under the window's name.
+# The control gallery: its one window on the headless display, once per family page (a
+# scripted click on the page's row in the list); the last frame of each run is kept under
+# the page's name. The window is centred on the 1920 by 1080 screen, at 580,260.
 gallery="$out/gallery"
-mkdir -p "$gallery/frames"
-VEXLO_DISPLAY=headless VEXLO_FRAMES="$gallery/frames" \
-    timeout 60 "$root/build/vexlo-skin-view" --exit-after 500 "$root/build/skin/gallery/gallery.zip" \
-    > "$gallery/notifications.log" 2>&1
-for frame in "$gallery"/frames/*.png; do
-    window=$(basename "$frame" | sed 's/^[0-9]*-\(.*\)-x-\{0,1\}[0-9]*-y-\{0,1\}[0-9]*-[0-9]*x[0-9]*\.png$/\1/')
-    cp "$frame" "$gallery/$window.png"
+mkdir -p "$gallery"
+row=0
+for page in buttons fields lists files values pager; do
+    frames="$gallery/frames-$page"
+    mkdir -p "$frames"
+    printf 'at 700 click 680 %d\nat 800 move 1900 1070\n' $((260 + 106 + 34 * row)) > "$gallery/$page.script"
+    VEXLO_DISPLAY=headless VEXLO_FRAMES="$frames" VEXLO_HEADLESS_SCRIPT="$gallery/$page.script" \
+        timeout 60 "$root/build/vexlo-skin-view" --exit-after 1200 "$root/build/skin/gallery/gallery.zip" gallery_window \
+        > "$gallery/$page.log" 2>&1
+    last=$(ls "$frames" | tail -n 1)
+    cp "$frames/$last" "$gallery/$page.png"
+    rm -rf "$frames" "$gallery/$page.script"
+    row=$((row + 1))
 done
-rm -rf "$gallery/frames"
-echo "== control gallery: one picture per window in $gallery:"
+echo "== control gallery: one picture per family page in $gallery:"
 ls "$gallery" | grep '\.png$' | sed 's/^/     /'
-echo "   On a desktop: build/vexlo-skin-view build/skin/gallery/gallery.zip"
+echo "   On a desktop: build/vexlo-skin-view build/skin/gallery/gallery.zip gallery_window"
 echo "Everything is under $out"

@@ -238,3 +238,95 @@ function hosted_window_held_toggle_btn_BtnClick(btn) {
     panel.SetVisible(show);
     btn.SetText(show ? "Hide the panel" : "Show the panel");
 }
+
+// The gallery window: each page's views are filled the first time its row is chosen, so
+// opening the window costs nothing for pages nobody looks at.
+var filledPages = {};
+
+function fillOnce(page, fill) {
+    if (filledPages[page]) return;
+    filledPages[page] = true;
+    fill();
+}
+
+function gallery_window_nav_fields_TbbSelected(tab, selected) {
+    if (!selected) return;
+    fillOnce("fields", function () {
+        var lines = [];
+        var topics = ["Downloads resume where they stopped.", "Archives are checked after every write.",
+                      "Passwords never leave this machine.", "Large folders are packed in the background.",
+                      "Each volume can be opened on its own."];
+        for (var i = 0; i < 40; i++) lines.push((i + 1) + ". " + topics[i % topics.length]);
+        FindPlugin("gallery_window", "g_notes_edit").SetText(lines.join("\r\n"));
+    });
+}
+
+function gallery_window_nav_lists_TbbSelected(tab, selected) {
+    if (!selected) return;
+    fillOnce("lists", function () {
+        var list = FindPlugin("gallery_window", "g_files_list");
+        list.ResetContent();
+        var icons = ["icon_download_dark", "icon_star", "icon_settings"];
+        for (var i = 1; i <= 24; i++) list.InsertItem(-1, "Volume " + ("0" + i).slice(-2) + ".zip", icons[i % 3]);
+        list.SetCurSel(0);
+    });
+}
+
+function gallery_window_g_files_list_LbSelChanged(list, from, to) {
+    FindPlugin("gallery_window", "g_lists_label").SetText(to < 0 ? "No row chosen" : "Chose " + list.GetItemText(to));
+}
+
+// The file list keeps its rows as data; a header click sorts the data and writes the rows
+// again, the header itself draws the sort mark.
+var galleryFiles = [["archive.zip", 4300, "2026-11-02 09:14"], ["photo.png", 812, "2026-10-28 17:40"],
+                    ["setup.exe", 13100, "2026-09-30 08:05"], ["notes.txt", 2, "2026-12-01 21:33"],
+                    ["backup.7z", 98300, "2026-08-15 23:59"], ["song.mp3", 5200, "2026-07-04 12:00"],
+                    ["report.pdf", 2150, "2026-11-20 10:10"], ["budget.xlsx", 96, "2026-11-12 16:45"],
+                    ["movie.mkv", 2411000, "2026-07-21 20:30"], ["readme.md", 3, "2026-08-01 07:55"],
+                    ["fonts.tar", 19400, "2026-06-18 11:11"], ["draft.odt", 41, "2026-06-02 14:20"]];
+
+function sizeText(kb) {
+    if (kb >= 1048576) return (kb / 1048576).toFixed(1) + " GB";
+    if (kb >= 1024) return (kb / 1024).toFixed(1) + " MB";
+    return kb + " KB";
+}
+
+function showFiles() {
+    var list = FindPlugin("gallery_window", "g_file_list");
+    for (var i = 0; i < galleryFiles.length; i++) {
+        var name = list.GetRow(i).GetFirstChild();
+        name.SetText(galleryFiles[i][0]);
+        name.GetNextSibling().SetText(sizeText(galleryFiles[i][1]));
+        name.GetNextSibling().GetNextSibling().SetText(galleryFiles[i][2]);
+    }
+    list.Redraw();
+}
+
+function gallery_window_nav_files_TbbSelected(tab, selected) {
+    if (!selected) return;
+    fillOnce("files", function () {
+        fillTree(FindPlugin("gallery_window", "g_folder_tree"));
+        var header = FindPlugin("gallery_window", "g_file_header");
+        var list = FindPlugin("gallery_window", "g_file_list");
+        header.InsertColumn(-1, "Name", false, 140, "icon_page");
+        header.InsertColumn(-1, "Size", false, 70, "");
+        header.InsertColumn(-1, "Modified", false, 126, "");
+        for (var i = 0; i < galleryFiles.length; i++) list.InsertRow(-1, "g_file_row");
+        showFiles();
+        list.SyncColumnWidths();
+        header.Redraw();
+    });
+}
+
+function gallery_window_g_file_header_HeaderSort(header, column, descending) {
+    galleryFiles.sort(function (a, b) {
+        var x = a[column], y = b[column];
+        var order = x < y ? -1 : (x > y ? 1 : 0);
+        return descending ? -order : order;
+    });
+    showFiles();
+}
+
+function gallery_window_g_big_pager_PageChanged(pager, from, to) {
+    FindPlugin("gallery_window", "g_page_label").SetText("Page " + (to + 1) + " of " + pager.GetPageCount());
+}

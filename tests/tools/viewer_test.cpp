@@ -124,7 +124,8 @@ TEST_P(GalleryLook, WindowsMatchTheirGoldenFrames) {
                                               "scroll_window",  "values_window", "edits_window",
                                               "pager_window",   "report_window", "dataviews_window",
                                               "menus_window",   "mledits_window", "movie_window",
-                                              "lists_window",   "fields_window", "hosted_window"};
+                                              "lists_window",   "fields_window", "hosted_window",
+                                              "gallery_window"};
     const std::vector<win::Window> hosts = viewer_->HostWindows();
     ASSERT_EQ(hosts.size(), windows.size());
     EXPECT_TRUE(WaitForMoviePicture()) << "the movie window's first picture";
@@ -146,7 +147,7 @@ TEST_F(ViewerTest, ClicksPrintTheirNotificationsInOrder) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 21u);
+    ASSERT_EQ(hosts.size(), 22u);
     out_.clear();
     harness_.Click(hosts[0], 184, 125);  // secondary_btn
     harness_.Click(hosts[1], 34, 133);   // startup_chk, checked: unchecks
@@ -623,7 +624,7 @@ TEST_F(ViewerTest, GalleryLooksUnderTheMouseMatchTheirGoldenFrames) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 21u);
+    ASSERT_EQ(hosts.size(), 22u);
     struct Case {
         size_t window;
         int x, y;
@@ -761,7 +762,7 @@ TEST_F(ViewerTest, TheWindowManagersCloseOnAnyWindowEndsTheViewer) {
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
     const std::vector<win::Window> hosts = viewer_->HostWindows();
-    ASSERT_EQ(hosts.size(), 21u);
+    ASSERT_EQ(hosts.size(), 22u);
     win::PostMessage(hosts[4], win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     harness_.Pump();
     EXPECT_TRUE(harness_.quitPending());

@@ -419,6 +419,7 @@ void Checker::CheckWindows(const TiXmlElement* root) {
                 continue;
             }
             out_.windows.push_back(wide);
+            out_.windowSizes.push_back(Attr(w, "width").value_or("0") + "x" + Attr(w, "height").value_or("0"));
             if (const TiXmlElement* first = w->FirstChildElement(); first && Fold(first->Value()) == "menu") {
                 out_.menuWindows.emplace_back(wide, platform::Utf8ToWide(Attr(first, "name").value_or("")));
             }

@@ -27,6 +27,7 @@ struct SkinCheck {
     bool descriptionUnusable = false;
     std::vector<SkinProblem> problems;  // in the order of config.xml
     std::vector<std::u16string> windows;  // every duwindow name, in document order, once
+    std::vector<std::string> windowSizes;  // "WIDTHxHEIGHT" of each of `windows`, as written
     // The windows that are a menu's pop-up (their first control is a `menu`), with that
     // menu's name: shown only when the menu opens, never on their own.
     std::vector<std::pair<std::u16string, std::u16string>> menuWindows;

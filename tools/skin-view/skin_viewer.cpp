@@ -24,6 +24,7 @@ constexpr uint32_t kReloadSettleMs = 5;
 // The gap between windows laid out side by side, and from the work area's edges.
 constexpr int kTileGap = 16;
 constexpr int32_t kClickCode = 13;
+constexpr std::u16string_view kCloseButton = u"close_btn";
 constexpr int kMenuGap = 4;  // between a control and the menu it opens
 
 std::string Utf8(std::u16string_view s) { return platform::WideToUtf8(s); }
@@ -107,6 +108,12 @@ int SkinViewer::Start() {
     if (check.unopenable) {
         output_.err(options_.package.string() + ": " + check.problems.front().text);
         return kExitUnopenable;
+    }
+    if (options_.list) {
+        for (size_t i = 0; i < check.windows.size(); ++i) {
+            output_.out(Utf8(check.windows[i]) + " " + check.windowSizes[i]);
+        }
+        return check.descriptionUnusable ? kExitProblems : kExitOk;
     }
     auto session = std::make_unique<Session>(std::move(package.bytes));
     if (options_.check) {
@@ -308,7 +315,14 @@ void SkinViewer::OnNotification(std::u16string_view window, const ui::duPlugin& 
 
 void SkinViewer::OnNotify(const SkinHostWindow& host, const std::u16string& control, int32_t code, int32_t, int32_t) {
     if (probing_) return;
-    if (code == kClickCode) OpenMenuFor(host, control);
+    if (code != kClickCode) return;
+    // A skin's own close button ends the viewer as the window manager's close does, so a
+    // window without a frame (the gallery's) can still be closed with the mouse.
+    if (control == kCloseButton) {
+        OnCloseCommand();
+        return;
+    }
+    OpenMenuFor(host, control);
 }
 
 void SkinViewer::OpenMenuFor(const SkinHostWindow& host, const std::u16string& control) {

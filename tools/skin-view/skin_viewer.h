@@ -28,6 +28,7 @@ struct ViewerOptions {
     int64_t exitAfterMs = -1;             // -1: no limit
     bool check = false;
     bool watch = false;
+    bool list = false;  // print the windows with their sizes and exit
 };
 
 // Where the viewer writes: standard output takes one line per notification (and the

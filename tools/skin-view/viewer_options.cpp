@@ -17,6 +17,8 @@ std::optional<ViewerOptions> ParseViewerOptions(const std::vector<std::string>& 
             optionsEnded = true;
         } else if (!optionsEnded && a == "--check") {
             options.check = true;
+        } else if (!optionsEnded && a == "--list") {
+            options.list = true;
         } else if (!optionsEnded && a == "--watch") {
             options.watch = true;
         } else if (!optionsEnded && a == "--exit-after") {

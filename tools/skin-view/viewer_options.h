@@ -1,6 +1,6 @@
 #pragma once
 // The viewer's command line:
-//   vexlo-skin-view [--check] [--watch] [--exit-after MS] PACKAGE [WINDOW...]
+//   vexlo-skin-view [--check] [--list] [--watch] [--exit-after MS] PACKAGE [WINDOW...]
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,10 +10,11 @@
 namespace vexlo::skinview {
 
 inline constexpr const char* kUsage =
-    "usage: vexlo-skin-view [--check] [--watch] [--exit-after MS] PACKAGE [WINDOW...]\n"
+    "usage: vexlo-skin-view [--check] [--list] [--watch] [--exit-after MS] PACKAGE [WINDOW...]\n"
     "  PACKAGE          a skin package (ZIP) or a folder holding config.xml and its files\n"
     "  WINDOW           skin windows to show (default: every duwindow, in document order)\n"
     "  --check          report every problem of the skin and exit (1 when there is any)\n"
+    "  --list           print the package's windows with their sizes, one a line, and exit\n"
     "  --watch          rebuild the windows whenever a file of the skin folder changes\n"
     "  --exit-after MS  end after MS milliseconds\n"
     "  --help           print this and exit\n"
