@@ -64,12 +64,13 @@ TEST(SkinViewProcess, ScriptedClicksPrintTheirNotificationsInOrderAndFramesNameT
     const fs::path script = scriptDir.path() / "clicks.script";
     WriteFile(script,
               "# secondary_btn, startup_chk, then the Advanced tab, all due at once as soon as\n"
-              "# the windows are up: each click must still land whole.\n"
-              "after frame 520x330\n"
+              "# the last window (the one-window gallery, 760x520) is up: each click must still\n"
+              "# land whole.\n"
+              "after frame 760x520\n"
               "at 0 click 200 141\n"
               "at 0 click 586 149\n"
               "at 0 click 160 433\n");
-    ViewerRun run = RunViewer({"--exit-after", "4000", VEXLO_GALLERY_ZIP},
+    ViewerRun run = RunViewer({"--exit-after", "8000", VEXLO_GALLERY_ZIP},
                               {"VEXLO_FRAMES=" + frames.path().string(), "VEXLO_HEADLESS_SCRIPT=" + script.string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -106,12 +107,12 @@ TEST(SkinViewProcess, ScriptCallsArePrintedAndTheirEffectsShowInTheFrames) {
     const fs::path script = scriptDir.path() / "clicks.script";
     WriteFile(script,
               "# count_btn, panel_chk, count_btn in the check box window (at 552, 16), as soon\n"
-              "# as the windows are up.\n"
-              "after frame 520x330\n"
+              "# as the last window is up.\n"
+              "after frame 760x520\n"
               "at 0 click 600 269\n"
               "at 0 click 800 269\n"
               "at 0 click 620 273\n");
-    ViewerRun run = RunViewer({"--exit-after", "4000", VEXLO_GALLERY_ZIP},
+    ViewerRun run = RunViewer({"--exit-after", "8000", VEXLO_GALLERY_ZIP},
                               {"VEXLO_FRAMES=" + frames.path().string(), "VEXLO_HEADLESS_SCRIPT=" + script.string()});
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 0) << run.err;
