@@ -10,6 +10,11 @@ namespace vexlo::gfx {
 
 namespace {
 
+// A drawn text is laid out up to this many UTF-16 units: more than any rectangle on a
+// screen shows, and a control holding megabytes of text (a script's, say) would otherwise
+// cost seconds of layout on every paint. Measuring (DT_CALCRECT) still reads it all.
+constexpr size_t kMaxDrawnTextUnits = 65536;
+
 // Alpha bytes of a device rectangle, put back after text has been composited.
 class SavedAlpha {
 public:
@@ -55,6 +60,7 @@ Size DrawContext::GetTextExtent(std::u16string_view text) const { return text::M
 int DrawContext::DrawText(std::u16string_view text, Rect& rect, unsigned flags) {
     const text::FontPtr fontHeld = font();
     const text::Font& f = *fontHeld;
+    if (!(flags & text::DT_CALCRECT) && text.size() > kMaxDrawnTextUnits) text = text.substr(0, kMaxDrawnTextUnits);
     const text::TextLayout layout = text::LayoutText(f, text, rect.width(), flags);
     if (layout.lines.empty()) {
         if (flags & text::DT_CALCRECT) rect.right = rect.left, rect.bottom = rect.top;
