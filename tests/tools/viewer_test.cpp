@@ -48,7 +48,10 @@ protected:
         ui::RegisterAllControls();
         ui::InitUILibrary();
     }
-    void TearDown() override { viewer_.reset(); }
+    void TearDown() override {
+        viewer_.reset();
+        if (scripted_) ui::SetScriptHostFactory(nullptr);
+    }
 
     void StartViewer(ViewerOptions options) {
         viewer_ = std::make_unique<SkinViewer>(
@@ -56,6 +59,18 @@ protected:
                                              [this](std::string_view l) { err_.emplace_back(l); }});
         ASSERT_EQ(viewer_->Start(), -1);
         harness_.Pump();
+    }
+    // Starts the viewer on one window of the gallery with the gallery's script running (the
+    // script host goes with the test); the window's host, or none when it did not open.
+    win::Window StartScripted(std::u16string window) {
+        ui::UseDuktapeScriptHost();
+        scripted_ = true;
+        ViewerOptions options;
+        options.package = VEXLO_GALLERY_ZIP;
+        options.windows = {std::move(window)};
+        StartViewer(options);
+        const std::vector<win::Window> hosts = viewer_ ? viewer_->HostWindows() : std::vector<win::Window>{};
+        return hosts.size() == 1 ? hosts[0] : win::Window{};
     }
     gfx::Bitmap LastFrameOf(win::Window w) {
         harness_.Pump();
@@ -105,6 +120,7 @@ protected:
     headless::HeadlessHarness harness_;
     std::vector<std::string> out_, err_;
     std::unique_ptr<SkinViewer> viewer_;
+    bool scripted_ = false;  // the test ran the gallery's script: the script host goes with it
 };
 
 // Golden frames of every gallery window at rest: the look of each control family. Rewrite
@@ -227,16 +243,8 @@ TEST_F(ViewerTest, GalleryTextFieldWithTheFocusAndASelectionMatchesItsGoldenFram
 // second selected, and a tree list whose one checked child leaves its parent and the
 // header's box mixed. A click on the tree's expand box then opens the closed folder.
 TEST_F(ViewerTest, GalleryDataViewsFilledByItsScriptMatchTheirGoldenFrame) {
-    ui::UseDuktapeScriptHost();
-    struct WithoutScriptsAfterwards {
-        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
-    } restore;
-    ViewerOptions options;
-    options.package = VEXLO_GALLERY_ZIP;
-    options.windows = {u"dataviews_window"};
-    StartViewer(options);
-    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
-    const win::Window views = viewer_->HostWindows()[0];
+    const win::Window views = StartScripted(u"dataviews_window");
+    ASSERT_TRUE(win::IsWindow(views));
     harness_.Click(views, 124, 407);  // fill_views_btn
     harness_.MoveTo(1900, 1070);
     auto* tree = dynamic_cast<ui::duTreeCtrl*>(ui::FindPlugin(views, u"folder_tree"));
@@ -289,9 +297,7 @@ TEST_F(ViewerTest, GalleryMultiLineFieldWithTheFocusAndASelectionMatchesItsGolde
 // view's arrow scrolls the map, reported as code 52.
 TEST_F(ViewerTest, GalleryHostedWindowsFollowTheirControls) {
     ui::UseDuktapeScriptHost();
-    struct WithoutScriptsAfterwards {
-        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
-    } restore;
+    scripted_ = true;
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
@@ -325,9 +331,7 @@ TEST_F(ViewerTest, GalleryHostedWindowsFollowTheirControls) {
 // panel below its header, the other headers packed at the bottom, and the chosen pages checked.
 TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
     ui::UseDuktapeScriptHost();
-    struct WithoutScriptsAfterwards {
-        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
-    } restore;
+    scripted_ = true;
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
@@ -365,9 +369,7 @@ TEST_F(ViewerTest, GalleryPagerWindowFilledByItsScriptMatchesItsGoldenFrame) {
 // extends the selection to a later row, Ctrl adds one more, and the mouse rests on another.
 TEST_F(ViewerTest, GalleryReportViewFilledAndSelectedMatchesItsGoldenFrame) {
     ui::UseDuktapeScriptHost();
-    struct WithoutScriptsAfterwards {
-        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
-    } restore;
+    scripted_ = true;
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
@@ -417,9 +419,7 @@ TEST_F(ViewerTest, GalleryReportViewFilledAndSelectedMatchesItsGoldenFrame) {
 // menu, and a click elsewhere closes both. The open pop-ups have golden frames too.
 TEST_F(ViewerTest, GalleryMenusWindowFillsItsBarAndOpensItsMenu) {
     ui::UseDuktapeScriptHost();
-    struct WithoutScriptsAfterwards {
-        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
-    } restore;
+    scripted_ = true;
     ViewerOptions options;
     options.package = VEXLO_GALLERY_ZIP;
     StartViewer(options);
@@ -485,16 +485,8 @@ TEST_F(ViewerTest, GalleryMenusWindowFillsItsBarAndOpensItsMenu) {
 // The gallery's script fills the list box (a disabled row, the second row chosen, the bar
 // shown) and folds the nested panel node of the extended list; a click then chooses a row.
 TEST_F(ViewerTest, GalleryListsWindowFilledByItsScriptMatchesItsGoldenFrame) {
-    ui::UseDuktapeScriptHost();
-    struct WithoutScriptsAfterwards {
-        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
-    } restore;
-    ViewerOptions options;
-    options.package = VEXLO_GALLERY_ZIP;
-    options.windows = {u"lists_window"};
-    StartViewer(options);
-    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
-    const win::Window lists = viewer_->HostWindows()[0];
+    const win::Window lists = StartScripted(u"lists_window");
+    ASSERT_TRUE(win::IsWindow(lists));
     harness_.Click(lists, 94, 331);  // fill_lists_btn
     harness_.MoveTo(1900, 1070);
     const gfx::Bitmap frame = LastFrameOf(lists);
@@ -512,16 +504,8 @@ TEST_F(ViewerTest, GalleryListsWindowFilledByItsScriptMatchesItsGoldenFrame) {
 // The combo boxes filled by the gallery's script; the read-only one's drop-down opens under
 // it from the skin window "format_drop", follows the mouse and takes a click on its third row.
 TEST_F(ViewerTest, GalleryComboDropDownOpensUnderItsComboAndChooses) {
-    ui::UseDuktapeScriptHost();
-    struct WithoutScriptsAfterwards {
-        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
-    } restore;
-    ViewerOptions options;
-    options.package = VEXLO_GALLERY_ZIP;
-    options.windows = {u"fields_window"};
-    StartViewer(options);
-    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
-    const win::Window fields = viewer_->HostWindows()[0];
+    const win::Window fields = StartScripted(u"fields_window");
+    ASSERT_TRUE(win::IsWindow(fields));
     harness_.Click(fields, 94, 291);  // fill_combos_btn
     harness_.Advance(1000);
     auto at = [this](int64_t ms, win::InputEvent::Type type, gfx::Point p) {
@@ -563,16 +547,8 @@ TEST_F(ViewerTest, GalleryComboDropDownOpensUnderItsComboAndChooses) {
 // drop-down (whose own list prints its notifications under the drop-down's window), and a
 // pick by the keyboard is not followed by a stray press.
 TEST_F(ViewerTest, DropDownNotificationsPrintInTheOrderTheyHappen) {
-    ui::UseDuktapeScriptHost();
-    struct WithoutScriptsAfterwards {
-        ~WithoutScriptsAfterwards() { ui::SetScriptHostFactory(nullptr); }
-    } restore;
-    ViewerOptions options;
-    options.package = VEXLO_GALLERY_ZIP;
-    options.windows = {u"fields_window"};
-    StartViewer(options);
-    ASSERT_EQ(viewer_->HostWindows().size(), 1u);
-    const win::Window fields = viewer_->HostWindows()[0];
+    const win::Window fields = StartScripted(u"fields_window");
+    ASSERT_TRUE(win::IsWindow(fields));
     harness_.Click(fields, 94, 291);  // fill_combos_btn
     harness_.Advance(1000);
     auto key = [this](int64_t ms, win::InputEvent::Type type, uint32_t virtualKey) {
