@@ -57,6 +57,8 @@ int32_t duListCtrl::IndexOfRow(const duPlugin* row) const {
 
 duPlugin* duListCtrl::MakeRow(const char16_t* templateName) {
     if (!templateName || !*templateName || static_cast<int32_t>(madeRows_.size()) >= kMaxListRows) return nullptr;
+    // A clone made by someone else since the last look would hide behind the new row.
+    OtherChildren();
     duPlugin* templ = controls::FindInWindow(*this, templateName);
     if (!templ) return nullptr;
     duPlugin* row = ClonePlugin(templ, this, RecordOf(this), rowCounter_);
@@ -149,7 +151,36 @@ void duListCtrl::SetSelectedRow(duPlugin* row) {
     if (row) SetRowState(row, kStateOver);
 }
 
+const std::vector<duPlugin*>& duListCtrl::OtherChildren() const {
+    const duPlugin* first = GetFirstChild();
+    const bool current = othersKnown_ && (!first || madeRows_.contains(first) ||
+                                          std::find(others_.begin(), others_.end(), first) != others_.end());
+    if (current) return others_;
+    others_.clear();
+    for (duPlugin* c = GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (!madeRows_.contains(c)) others_.push_back(c);
+    }
+    othersKnown_ = true;
+    return others_;
+}
+
+bool duListCtrl::ListShowableChildren(std::vector<duPlugin*>& out) const {
+    if (strayRowShown_) return false;
+    const std::vector<duPlugin*>& others = OtherChildren();
+    out.insert(out.end(), others.begin(), others.end());
+    out.insert(out.end(), shown_.begin(), shown_.end());
+    return true;
+}
+
+void duListCtrl::OnChildShow(duPlugin* child, int32_t visible) {
+    duScrollView::OnChildShow(child, visible);
+    if (visible && madeRows_.contains(child) && std::find(shown_.begin(), shown_.end(), child) == shown_.end()) {
+        strayRowShown_ = true;
+    }
+}
+
 void duListCtrl::OnChildDelete(duPlugin* child) {
+    std::erase(others_, child);
     // A host may delete a row itself: the row list must not keep it.
     if (madeRows_.erase(child) == 0) return;
     ForgetRowReferences(child);
@@ -305,8 +336,9 @@ void duListCtrl::Resize(const gfx::Rect* parentRect) {
                                         {r.top, r.bottom});
         const gfx::Rect laid{h.first, v.first, h.second, v.second};
         SetRect(&laid);
-        for (duPlugin* c = GetFirstChild(); c; c = c->GetNextSibling()) {
-            if (!madeRows_.contains(c)) c->Resize(nullptr);
+        const std::vector<duPlugin*> others = OtherChildren();
+        for (duPlugin* c : others) {
+            if (controls::IsAlive(c)) c->Resize(nullptr);
         }
     }
     UpdateScrollBars();

@@ -36,6 +36,9 @@ public:
     void OnHScroll(int32_t code, int32_t position) override;
     intptr_t OnWndProc(win::Window window, uint32_t message, uintptr_t first, intptr_t second) override;
     void OnChildDelete(duPlugin* child) override;
+    void OnChildShow(duPlugin* child, int32_t visible) override;
+    // The bars and other children, and the rows in view: the rows out of view are hidden.
+    bool ListShowableChildren(std::vector<duPlugin*>& out) const override;
     void RegisterControlProperty() override;
     void OnCreate() override;
     void DrawObject(gfx::DrawContext&) override {}
@@ -98,6 +101,10 @@ private:
     duPlugin* RowAt(int32_t x, int32_t y) const;
     bool OnShownBar(int32_t x, int32_t y) const;
     void SetRowState(duPlugin* row, uint32_t state);
+    // The children that are not rows, in child order. Found by one walk over the children
+    // and kept: whatever is added later (a row or a clone a host makes) is linked first,
+    // so a first child that is neither a row nor known tells that the walk is due again.
+    const std::vector<duPlugin*>& OtherChildren() const;
 
     int32_t rowCounter_ = 0;
     PluginRef selected_;
@@ -115,6 +122,10 @@ private:
     std::unordered_set<const duPlugin*> madeRows_;
     bool wheelFocus_ = false;
     bool hooked_ = false;
+    mutable std::vector<duPlugin*> others_;
+    mutable bool othersKnown_ = false;
+    // Set when someone else shows a row out of view: the walks then look at every child.
+    bool strayRowShown_ = false;
 };
 
 }  // namespace vexlo::ui

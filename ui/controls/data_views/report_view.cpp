@@ -35,20 +35,7 @@ std::u16string BoundedText(const char16_t* text) {
 
 int32_t duReportView::HeaderBand() const { return std::clamp(headerHeight_, 0, kMaxReportHeaderHeight); }
 
-void duReportView::RowsChangedFrom(size_t row) const { validTops_ = std::min(validTops_, row + 1); }
-
-void duReportView::UpdateTops() const {
-    if (validTops_ == rows_.size() + 1 && tops_.size() == validTops_) return;
-    tops_.resize(rows_.size() + 1);
-    for (size_t k = validTops_; k <= rows_.size(); ++k) tops_[k] = tops_[k - 1] + rows_[k - 1].height;
-    validTops_ = tops_.size();
-}
-
-int64_t duReportView::RowTop(int32_t row) const {
-    UpdateTops();
-    const size_t k = std::clamp<size_t>(static_cast<size_t>(std::max(row, 0)), 0, rows_.size());
-    return HeaderBand() + tops_[k];
-}
+int64_t duReportView::RowTop(int32_t row) const { return HeaderBand() + order_.TopOf(row); }
 
 int32_t duReportView::ContentWidth() const {
     int64_t sum = 0;
@@ -57,9 +44,8 @@ int32_t duReportView::ContentWidth() const {
 }
 
 void duReportView::GetContentSize(int32_t* width, int32_t* height) {
-    UpdateTops();
     if (width) *width = ContentWidth();
-    if (height) *height = Saturate(HeaderBand() + tops_.back());
+    if (height) *height = Saturate(HeaderBand() + order_.totalHeight());
 }
 
 int32_t duReportView::ColumnLeft(int32_t column) const {
@@ -96,19 +82,15 @@ int32_t duReportView::EdgeColumnAt(int32_t x) const {
 }
 
 int32_t duReportView::FirstRowBelow(int32_t v) const {
-    UpdateTops();
-    // The first k whose bottom (tops_[k + 1]) exceeds v.
-    auto it = std::upper_bound(tops_.begin() + 1, tops_.end(), int64_t{v});
-    return static_cast<int32_t>(it - (tops_.begin() + 1));
+    return order_.RowBelow(v);
 }
 
 int32_t duReportView::RowAt(int32_t x, int32_t y) const {
     if (x < 0 || x >= ContentWidth()) return -1;
     const int32_t first = FirstRowBelow(yOffset());
     const int64_t inRows = int64_t{y} - HeaderBand();
-    if (inRows < 0 || rows_.empty()) return -1;
-    auto it = std::upper_bound(tops_.begin() + 1, tops_.end(), inRows);
-    const auto row = static_cast<int32_t>(it - (tops_.begin() + 1));
+    if (inRows < 0 || order_.empty()) return -1;
+    const int32_t row = order_.RowBelow(inRows);
     if (row >= GetRowCount() || row < first) return -1;
     // Rows whose top lies below the control's bottom edge are not in view.
     if (RowTop(row) - yOffset() > RectOf(*this).height()) return -1;
@@ -129,7 +111,7 @@ int duReportView::InsertColumn(int32_t position, int32_t width, const char16_t* 
     ReportColumn column;
     column.text = BoundedText(text);
     column.width = width > 0 ? std::min(width, kReportColumnMaxWidth) : kReportColumnMinWidth;
-    column.cells.resize(rows_.size());
+    column.cells.resize(rowData_.size());
     columns_.insert(columns_.begin() + position, std::move(column));
     if (header_.hotColumn >= position) ++header_.hotColumn;
     if (header_.edgeColumn >= position) ++header_.edgeColumn;
@@ -160,17 +142,36 @@ uint32_t duReportView::StyleIndexForNewRow() {
     return index;
 }
 
+uint32_t duReportView::TakeSlot() {
+    if (!freeSlots_.empty()) {
+        const uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+    rowData_.emplace_back();
+    for (ReportColumn& c : columns_) c.cells.emplace_back();
+    return static_cast<uint32_t>(rowData_.size() - 1);
+}
+
+void duReportView::FreeSlot(uint32_t slot) {
+    for (ReportColumn& c : columns_) {
+        cellTextUnits_ -= c.cells[slot].size();
+        std::u16string().swap(c.cells[slot]);
+    }
+    rowData_[slot] = {};
+    freeSlots_.push_back(slot);
+}
+
 int32_t duReportView::InsertRow(int32_t position, int32_t height) {
     const int32_t count = GetRowCount();
     if (position == -1) position = count;
     if (position < 0 || position > count || count >= kMaxReportRows) return -1;
     if (int64_t{count + 1} * GetColumnCount() > kMaxReportCells) return -1;
-    for (ReportColumn& c : columns_) c.cells.insert(c.cells.begin() + position, std::u16string());
-    ReportRow row;
+    const uint32_t slot = TakeSlot();
+    ReportRow& row = rowData_[slot];
     row.height = height > 0 ? std::min(height, kMaxReportRowHeight) : kReportDefaultRowHeight;
     row.style = StyleIndexForNewRow();
-    rows_.insert(rows_.begin() + position, row);
-    RowsChangedFrom(static_cast<size_t>(position));
+    order_.Insert(position, slot, row.height);
     // The hot row stays the same row.
     if (hotRow_ >= position) ++hotRow_;
     UpdateScrollBars();
@@ -179,13 +180,8 @@ int32_t duReportView::InsertRow(int32_t position, int32_t height) {
 
 int duReportView::DeleteRow(int32_t row) {
     if (row < 0 || row >= GetRowCount()) return 0;
-    for (ReportColumn& c : columns_) {
-        cellTextUnits_ -= c.cells[row].size();
-        c.cells.erase(c.cells.begin() + row);
-    }
-    if (rows_[row].selected) --selectedCount_;
-    rows_.erase(rows_.begin() + row);
-    RowsChangedFrom(static_cast<size_t>(row));
+    if (RowData(row).selected) --selectedCount_;
+    FreeSlot(order_.Erase(row));
     // Left alone, the hot row index would name the next row, or none at all after the last.
     if (hotRow_ == row) hotRow_ = -1;
     else if (hotRow_ > row) --hotRow_;
@@ -198,29 +194,29 @@ int32_t duReportView::GetColumnWidth(int32_t column) const {
 
 const char16_t* duReportView::GetCellText(int32_t row, int32_t column) const {
     if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return nullptr;
-    return columns_[column].cells[row].c_str();
+    return columns_[column].cells[order_.SlotAt(row)].c_str();
 }
 
 void duReportView::SetCellText(int32_t row, int32_t column, const char16_t* text) {
     if (row < 0 || row >= GetRowCount() || column < 0 || column >= GetColumnCount()) return;
-    std::u16string& cell = columns_[column].cells[row];
+    std::u16string& cell = columns_[column].cells[order_.SlotAt(row)];
     cellTextUnits_ -= cell.size();
     cell = BoundedText(text);
     cellTextUnits_ += cell.size();
 }
 
 uint32_t duReportView::GetRowState(int32_t row) const {
-    return row >= 0 && row < GetRowCount() ? rows_[row].state : 0;
+    return row >= 0 && row < GetRowCount() ? RowData(row).state : 0;
 }
 
-bool duReportView::IsRowSelected(int32_t row) const { return row >= 0 && row < GetRowCount() && rows_[row].selected; }
+bool duReportView::IsRowSelected(int32_t row) const { return row >= 0 && row < GetRowCount() && RowData(row).selected; }
 
 uint32_t duReportView::GetColumnState(int32_t column) const {
     return column >= 0 && column < GetColumnCount() ? columns_[column].state : 0;
 }
 
 const char16_t* duReportView::GetRowStyle(int32_t row) const {
-    return row >= 0 && row < GetRowCount() ? styleNames_[rows_[row].style].c_str() : nullptr;
+    return row >= 0 && row < GetRowCount() ? styleNames_[RowData(row).style].c_str() : nullptr;
 }
 
 // ---- rows under the mouse and selection -----------------------------------------------
@@ -231,7 +227,7 @@ uint32_t duReportView::RestingState(const ReportRow& row) const {
 
 void duReportView::ClearHotRow() {
     if (hotRow_ < 0) return;
-    if (hotRow_ < GetRowCount()) rows_[hotRow_].state = RestingState(rows_[hotRow_]);
+    if (hotRow_ < GetRowCount()) RowData(hotRow_).state = RestingState(RowData(hotRow_));
     hotRow_ = -1;
     controls::Redraw(this, true);
 }
@@ -243,21 +239,21 @@ void duReportView::ContentMouseMove(int32_t x, int32_t y) {
         return;
     }
     if (row == hotRow_) return;
-    rows_[row].state = kReportRowHot;
-    if (hotRow_ >= 0 && hotRow_ < GetRowCount()) rows_[hotRow_].state = RestingState(rows_[hotRow_]);
+    RowData(row).state = kReportRowHot;
+    if (hotRow_ >= 0 && hotRow_ < GetRowCount()) RowData(hotRow_).state = RestingState(RowData(hotRow_));
     hotRow_ = row;
     controls::Redraw(this, true);
 }
 
 void duReportView::Select(int32_t row) {
-    ReportRow& r = rows_[row];
+    ReportRow& r = RowData(row);
     if (!r.selected) ++selectedCount_;
     r.selected = true;
     r.state = kReportRowSelected;
 }
 
 void duReportView::Deselect(int32_t row) {
-    ReportRow& r = rows_[row];
+    ReportRow& r = RowData(row);
     if (r.selected) --selectedCount_;
     r.selected = false;
     r.state = kReportRowNormal;
@@ -270,16 +266,16 @@ void duReportView::ContentLeftDown(int32_t, int32_t) {
     const bool ctrl = KeyHeld(win::VK_CONTROL);
     if (multiSelect_ && shift) {
         int32_t a = r;
-        while (a >= 0 && !rows_[a].selected) --a;
+        while (a >= 0 && !RowData(a).selected) --a;
         if (a < 0) Select(r);
         else for (int32_t k = a + 1; k <= r; ++k) Select(k);
     } else if (multiSelect_ && ctrl) {
-        if (rows_[r].selected) Deselect(r);
+        if (RowData(r).selected) Deselect(r);
         else Select(r);
     } else {
         // Stops once every selected row was met: a click costs what the selection holds.
         for (int32_t k = 0; k < GetRowCount() && selectedCount_ > 0; ++k) {
-            if (rows_[k].selected) Deselect(k);
+            if (RowData(k).selected) Deselect(k);
         }
         Select(r);
     }
@@ -444,7 +440,8 @@ void duReportView::DrawObject(gfx::DrawContext& dc) {
         for (int32_t k = FirstRowBelow(v); k < GetRowCount(); ++k) {
             const int64_t top = RowTop(k);
             if (top - v > local.height()) break;
-            const ReportRow& row = rows_[k];
+            const uint32_t slot = order_.SlotAt(k);
+            const ReportRow& row = rowData_[slot];
             const int32_t y0 = Saturate(top), y1 = Saturate(top + row.height);
             if (duStyleGroup* style = controls::StyleGroupNamed(*this, styleNames_[row.style])) {
                 const uint32_t state = row.state == kReportRowNormal && row.selected ? kReportRowSelected : row.state;
@@ -456,7 +453,7 @@ void duReportView::DrawObject(gfx::DrawContext& dc) {
                 const int64_t right = c == GetColumnCount() - 1 ? contentWidth : left + columns_[c].width;
                 if (right > viewLeft) {
                     cellStyle->Draw(dc, {Saturate(left), y0, Saturate(right), y1}, kReportRowNormal,
-                                    columns_[c].cells[k], alpha);
+                                    columns_[c].cells[slot], alpha);
                 }
                 left += columns_[c].width;
             }

@@ -6,9 +6,10 @@
 // `multiselect` is on). The host fills the grid through the view's operations; the view
 // sends no notifications.
 //
-// Rows keep their tops as running sums that are brought up to date lazily from the first
-// row that changed, so painting and hit testing find the rows in view by binary search and
-// cost the same for 100 rows as for 100,000.
+// Rows sit in a RowSequence, which keeps their order and heights in a balanced tree: a row
+// inserted or deleted anywhere, the top of a row and the row at a point each cost O(log n),
+// so painting, hit testing and filling from the front cost the same for 100 rows as for
+// 100,000. A row's own data (state, style, cells) lives in a slot that never moves.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "ui/controls/scroll/scroll_view.h"
+#include "ui/controls/shared/row_sequence.h"
 #include "ui/core/object_model/script_host.h"
 #include "ui/core/support/wide_text.h"
 
@@ -49,7 +51,7 @@ struct ReportColumn {
     uint32_t state = 1;  // 1 normal, 2 under the mouse
     int32_t minWidth = kReportColumnMinWidth;
     int32_t maxWidth = kReportColumnMaxWidth;
-    std::vector<std::u16string> cells;  // one per row, in row order
+    std::vector<std::u16string> cells;  // by row slot (see duReportView::rowData_)
 };
 
 struct ReportRow {
@@ -99,7 +101,7 @@ public:
     CreationCharge& CellTextCharge() { return cellTextCharge_; }
 
     virtual int InsertColumn(int32_t position, int32_t width, const char16_t* text);
-    virtual int32_t GetRowCount() const { return static_cast<int32_t>(rows_.size()); }
+    virtual int32_t GetRowCount() const { return order_.size(); }
     // The row's position, or −1 when `position` (−1: at the end) is outside 0 .. row count.
     virtual int32_t InsertRow(int32_t position, int32_t height);
     virtual int32_t GetColumnCount() const { return static_cast<int32_t>(columns_.size()); }
@@ -142,9 +144,11 @@ public:
 
 private:
     int32_t HeaderBand() const;
-    // Brings the row tops up to date (from the first row that changed).
-    void UpdateTops() const;
-    void RowsChangedFrom(size_t row) const;
+    // The data of the row at a position in range.
+    ReportRow& RowData(int32_t row) { return rowData_[order_.SlotAt(row)]; }
+    const ReportRow& RowData(int32_t row) const { return rowData_[order_.SlotAt(row)]; }
+    uint32_t TakeSlot();
+    void FreeSlot(uint32_t slot);
     int32_t ColumnAt(int32_t x) const;
     int32_t RowAt(int32_t x, int32_t y) const;
     uint32_t RestingState(const ReportRow& row) const;
@@ -164,16 +168,16 @@ private:
     int32_t multiSelect_ = 0;
     int32_t hotRow_ = -1;
     std::vector<ReportColumn> columns_;
-    std::vector<ReportRow> rows_;
+    // The rows in order (slot and height), and their data by slot; freed slots are reused.
+    RowSequence order_;
+    std::vector<ReportRow> rowData_;
+    std::vector<uint32_t> freeSlots_;
     size_t cellTextUnits_ = 0;
     CreationCharge cellTextCharge_;
     int32_t selectedCount_ = 0;
     // Row style names, each kept once: rows refer to them by index.
     std::vector<std::u16string> styleNames_;
     std::unordered_map<std::u16string, uint32_t> styleIndex_;
-    // tops_[k] is the sum of the heights of rows 0 .. k − 1; entries from validTops_ on are stale.
-    mutable std::vector<int64_t> tops_{0};
-    mutable size_t validTops_ = 1;
 };
 
 }  // namespace vexlo::ui

@@ -57,8 +57,11 @@ void duListBoxEx::RedrawNow() { controls::Redraw(this, true); }
 
 void duListBoxEx::StackRows() {
     stacked_.clear();
+    others_.clear();
+    arrangedFirst_ = GetFirstChild();
     int64_t sum = 0;
     for (duPlugin* c = GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (!IsRow(c)) others_.push_back(c);
         if (!IsRow(c) || !c->IsVisible()) continue;
         const int32_t top = static_cast<int32_t>(std::min(sum, kMaxListContentHeight));
         c->SetPosTop(top);
@@ -130,6 +133,54 @@ void duListBoxEx::PlaceChildren() {
         c->SetPosWidth(width);
         c->Resize(&shifted);
     }
+    placedInView_ = RowsInView();
+}
+
+bool duListBoxEx::ListShowableChildren(std::vector<duPlugin*>& out) const {
+    if (!arrangedFirst_ || GetFirstChild() != arrangedFirst_ || !Bar()) return false;
+    out.insert(out.end(), others_.begin(), others_.end());
+    for (size_t i = placedInView_.first; i < placedInView_.second && i < stacked_.size(); ++i) {
+        out.push_back(stacked_[i].row);
+    }
+    return true;
+}
+
+std::pair<size_t, size_t> duListBoxEx::RowsInView() const {
+    const int64_t viewTop = offset_, viewBottom = int64_t{offset_} + std::max(RectOf(*this).height(), 0);
+    auto first = std::upper_bound(stacked_.begin(), stacked_.end(), viewTop,
+                                  [](int64_t v, const StackedRow& s) { return v < s.bottom; });
+    auto last = first;
+    while (last != stacked_.end() && last->top < viewBottom) ++last;
+    return {static_cast<size_t>(first - stacked_.begin()), static_cast<size_t>(last - stacked_.begin())};
+}
+
+void duListBoxEx::PlaceScrolled() {
+    duScroll* bar = Bar();
+    // A child deleted since the last arrangement moved the stack's indices.
+    if (!bar || !arrangedFirst_) {
+        PlaceChildren();
+        return;
+    }
+    const gfx::Rect own = RectOf(*this);
+    int32_t width = own.width();
+    if (barShown_) width -= RectOf(*bar).width();
+    const gfx::Rect shifted{own.left, gfx::SaturateToInt(int64_t{own.top} - offset_), own.right,
+                            gfx::SaturateToInt(int64_t{own.bottom} - offset_)};
+    const std::pair<size_t, size_t> before = placedInView_;
+    const std::pair<size_t, size_t> now = RowsInView();
+    auto place = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to && i < stacked_.size(); ++i) {
+            duPlugin* row = stacked_[i].row;
+            if (!controls::IsAlive(row)) continue;
+            row->SetPosWidth(width);
+            row->Resize(&shifted);
+        }
+    };
+    place(now.first, now.second);
+    // The rows that left the view, whichever side of it they left by.
+    place(before.first, std::min(before.second, now.first));
+    place(std::max(before.first, now.second), before.second);
+    placedInView_ = now;
 }
 
 void duListBoxEx::Resize(const gfx::Rect* parent) {
@@ -149,10 +200,10 @@ void duListBoxEx::OnChildShow(duPlugin* child, int32_t) {
 void duListBoxEx::OnVScroll(int32_t code, int32_t position) {
     switch (ApplyScrollCode(code, position, offset_)) {
         case OffsetChange::kRepaint:
-            PlaceChildren();
+            PlaceScrolled();
             RedrawNow();
             break;
-        case OffsetChange::kQuiet: PlaceChildren(); break;
+        case OffsetChange::kQuiet: PlaceScrolled(); break;
         case OffsetChange::kUnknownCode: DebugPrint(u"OnVScroll Error pos[%d]\n", position); break;
         default: break;
     }
@@ -164,6 +215,10 @@ void duListBoxEx::OnChildDelete(duPlugin* child) {
         if (ref->address() == child) ref->reset();
     }
     std::erase_if(stacked_, [child](const StackedRow& s) { return s.row == child; });
+    std::erase(others_, child);
+    // The rows in view moved up a place or lost one: the walks see every child until the
+    // next arrangement.
+    arrangedFirst_ = nullptr;
 }
 
 duPlugin* duListBoxEx::RowAt(int32_t x, int32_t y) const {

@@ -8,6 +8,7 @@
 // Notifications about rows (22 to 25) carry the row's index among the list's rows (−1 for
 // none) in their 32-bit fields; a skin script receives the row controls themselves.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ui/core/support/wide_text.h"
@@ -25,6 +26,10 @@ public:
     void OnChildShow(duPlugin* child, int32_t visible) override;
     intptr_t OnWndProc(win::Window window, uint32_t message, uintptr_t first, intptr_t second) override;
     void OnChildDelete(duPlugin* child) override;
+    // The bars, the hidden rows' absence and the rows in view: every other row lies
+    // outside the list's rectangle. Until the list is arranged again after a child came,
+    // every child.
+    bool ListShowableChildren(std::vector<duPlugin*>& out) const override;
     void RegisterControlProperty() override;
     void OnCreate() override;
     void DrawObject(gfx::DrawContext& dc) override;
@@ -64,6 +69,12 @@ private:
     void StackRows();
     void FitBar();
     void PlaceChildren();
+    // After a scroll step: moves the rows in view now and those that were in view before
+    // (to their places outside it). The rest keep places from an older offset, which lie
+    // outside the view and are clipped away, so a step costs the rows on the screen.
+    void PlaceScrolled();
+    // The rows of the stack that reach into the view at the current offset.
+    std::pair<size_t, size_t> RowsInView() const;
     void RedrawNow();
     void Clear(PluginRef& ref, bool redraw);
     void NotifyRows(int32_t code, duPlugin* first, duPlugin* second);
@@ -72,6 +83,11 @@ private:
     NameField vertBar_;
 
     std::vector<StackedRow> stacked_;  // the visible rows as the last arrangement stacked them
+    std::pair<size_t, size_t> placedInView_{0, 0};  // stacked_ indices placed for the current offset
+    // The children that are not rows, and the first child, as the last arrangement found
+    // them: a child added since is linked first.
+    std::vector<duPlugin*> others_;
+    const duPlugin* arrangedFirst_ = nullptr;
     int64_t contentHeight_ = 0;
     int32_t offset_ = 0;
     bool barShown_ = false;

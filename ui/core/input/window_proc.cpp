@@ -6,6 +6,7 @@
 #include "platform/win/tooltip.h"
 #include "platform/win/window_api.h"
 #include "ui/core/input/focus_order.h"
+#include "ui/core/windows/control_walk.h"
 #include "ui/core/windows/du_window.h"
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/painting.h"
@@ -45,18 +46,8 @@ duPlugin* ActiveCapture(WindowRecord& r) {
     return c && GetCapture() == r.hostWindow ? c : nullptr;
 }
 
-// Walks the layers in place, front to back. The control's own rectangle is the cheap
-// test that rules out nearly every control; the liveness, visibility and ancestor checks
-// run only for the few under the point. Every listed entry is a control still in memory
-// (a freed control leaves the list), so reading its rectangle first is safe.
 duPlugin* HitTestControls(WindowRecord& r, int x, int y) {
-    if (!r.zorder) return nullptr;
-    return r.zorder->FindFrontToBack([x, y](duPlugin* p) {
-        if (!p->rectField().Contains(x, y) || !IsPluginShown(p)) return false;
-        gfx::Rect visible;
-        GetVisibleRect(p, &visible);
-        return visible.Contains(x, y);
-    });
+    return r.zorder ? FindControlAt(*r.zorder, x, y) : nullptr;
 }
 
 void TakeSystemFocus(Window host) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win/window_api.h"
+#include "ui/core/windows/control_walk.h"
 #include "ui/core/windows/plugin.h"
 #include "ui/core/windows/plugin_functions.h"
 
@@ -32,28 +33,28 @@ void PaintPluginAt(const gfx::Rect& clip, gfx::DrawContext& dc, duPlugin* plugin
     plugin->DrawObject(dc);
 }
 
-// Paints the collected controls back to front, each clipped to its visible rectangle
-// within `area`, into an image of `area` alone.
-void PaintCollected(const duRedrawLayer& layer, const gfx::Rect& area, gfx::DrawContext& dc) {
-    const auto& layers = layer.layers();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        for (duPlugin* p : it->controls) {
-            if (!IsPluginValid(p)) continue;  // a control's drawing may delete another
-            gfx::Rect visible;
-            GetVisibleRect(p, &visible);
-            PaintPluginAt(visible.Intersect(area), dc, p, {-area.left, -area.top});
-        }
+// Paints the controls back to front, each clipped to its visible rectangle within `area`,
+// into an image of `area` alone. A control's drawing may delete or hide another, so each
+// is asked again just before it draws.
+void PaintCollected(const std::vector<PluginRef>& controls, const gfx::Rect& area, gfx::DrawContext& dc) {
+    for (const PluginRef& ref : controls) {
+        duPlugin* p = ref.get();
+        if (!p || !IsPluginShown(p)) continue;
+        gfx::Rect visible;
+        GetVisibleRect(p, &visible);
+        PaintPluginAt(visible.Intersect(area), dc, p, {-area.left, -area.top});
     }
 }
 
-// `p` is an entry of a z-order list, so its memory is there: its own rectangle is the
-// cheap test that rules out most controls before the liveness and ancestor walks.
-bool TakesPart(duPlugin* p, const gfx::Rect& area) {
-    if (!p || !p->rectField().Intersects(area)) return false;
-    if (!IsPluginValid(p) || !IsPluginShown(p)) return false;
-    gfx::Rect visible;
-    GetVisibleRect(p, &visible);
-    return visible.Intersects(area);
+std::vector<PluginRef> Refs(const std::vector<duPlugin*>& controls) {
+    return std::vector<PluginRef>(controls.begin(), controls.end());
+}
+
+// Whether listed control `p` lies in front of the control being repainted. A control
+// outside the list is taken to sit at the end of its z-order's layer.
+bool ListedInFront(const duPlugin* p, const duPlugin* plugin, const duZorderList& list) {
+    if (plugin->zorderSlot().list == &list) return ListedBehind(plugin, p);
+    return ZorderInFront(p->zorderSlot().layer, plugin->GetZorder());
 }
 
 }  // namespace
@@ -64,15 +65,10 @@ void PaintPlugin(const gfx::Rect& clip, gfx::DrawContext& dc, duPlugin* plugin) 
 
 bool PaintControls(WindowRecord* record, gfx::Bitmap& image) {
     gfx::DrawContext dc(image);
-    // A snapshot: a control's drawing cannot change what is walked.
-    std::vector<PluginRef> order;
-    const auto& layers = record->zorder->layers();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        // Liveness first: a reference made from a freed entry would read its memory.
-        for (duPlugin* p : it->controls) {
-            if (IsPluginValid(p)) order.emplace_back(p);
-        }
-    }
+    // Only what can show is walked, and the walk is done before anything draws: a
+    // control's drawing cannot change what is painted in this pass.
+    gfx::Rect whole{0, 0, image.width(), image.height()};
+    const std::vector<PluginRef> order = Refs(ControlsMeeting(*record->zorder, whole));
     for (const PluginRef& ref : order) {
         duPlugin* p = ref.get();
         if (!p || !IsPluginShown(p)) continue;
@@ -137,31 +133,12 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
     if (area.IsEmpty()) return 0;
     DispatchScope scope;
 
-    const int32_t z = plugin->GetZorder();
-    duRedrawLayer behind;
-    duRedrawLayer front;
-    const auto& layers = record->zorder->layers();
-    bool reached = false;
-    for (auto it = layers.rbegin(); it != layers.rend() && !reached; ++it) {
-        if (ZorderInFront(it->zorder, z)) break;
-        for (duPlugin* p : it->controls) {
-            if (p == plugin) {
-                reached = true;
-                break;
-            }
-            if (TakesPart(p, area)) AddToLayer(&behind, p);
-        }
-    }
-    for (const ZorderLayer& layer : layers) {
-        if (ZorderInFront(z, layer.zorder)) break;
-        auto first = layer.controls.begin();
-        if (layer.zorder == z) {
-            auto self = std::find(layer.controls.begin(), layer.controls.end(), plugin);
-            if (self != layer.controls.end()) first = self + 1;
-        }
-        for (auto it = first; it != layer.controls.end(); ++it) {
-            if (TakesPart(*it, area)) AddToLayer(&front, *it);
-        }
+    // What lies behind the control and what lies in front of it, each back to front.
+    std::vector<duPlugin*> behind;
+    std::vector<duPlugin*> front;
+    for (duPlugin* p : ControlsMeeting(*record->zorder, area)) {
+        if (p == plugin) continue;
+        (ListedInFront(p, plugin, *record->zorder) ? front : behind).push_back(p);
     }
 
     // Only the changed rectangle is drawn: the image covers `area` and nothing else.
@@ -170,9 +147,9 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
     const gfx::Rect whole{0, 0, area.width(), area.height()};
     {
         gfx::DrawContext dc(image);
-        PaintCollected(behind, area, dc);
+        PaintCollected(Refs(behind), area, dc);
         if (IsPluginShown(plugin)) PaintPluginAt(area, dc, plugin, {-area.left, -area.top});
-        PaintCollected(front, area, dc);
+        PaintCollected(Refs(front), area, dc);
     }
     if (record->destroyed) return 0;
 

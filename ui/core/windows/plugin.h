@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/draw_context.h"
@@ -165,6 +166,13 @@ public:
     // Whether this control, while focused, keeps Tab as input of its own instead of
     // letting the window move the focus on (a multi-line text, for one).
     virtual bool ClaimsTabKey() const { return false; }
+
+    // ---- Walks that leave out what cannot show ----
+    // The children hit testing and painting must look at, appended to `out`; false has
+    // every child looked at. A control whose children are mostly hidden by a rule of its
+    // own (a list's rows out of view) names the others and saves the walk from the rest;
+    // every child it leaves out must be hidden.
+    virtual bool ListShowableChildren(std::vector<duPlugin*>& /*out*/) const { return false; }
 
     // ---- Not part of the virtual contract ----
     // The element name the control was made from, kept as written (at most 127 characters).

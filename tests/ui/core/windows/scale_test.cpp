@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/ui/core/windows/skin_window_fixture.h"
+#include "ui/core/windows/control_walk.h"
 #include "ui/core/windows/plugin_registry.h"
 #include "ui/core/windows/zorder_list.h"
 
@@ -130,6 +131,30 @@ TEST_F(Scale, HitTestingKeepsTheLayerOrderWhileControlsAreDeleted) {
     EXPECT_EQ(Record()->zorder->size(), kept.size());
     for (duPlugin* p : kept) EXPECT_EQ(Find(p->GetName()), p);
     ExpectHoverEverywhere("after deletions");
+}
+
+TEST_F(Scale, PaintingCollectsWhatAWalkOverTheWholeListWould) {
+    Open(OverlappingControls(600));
+    // Some panels hidden and some moved after the build, so that pruned subtrees include
+    // listed children reaching outside their parents.
+    Find(u"c50")->SetVisible(0);
+    Find(u"c100")->SetPosLeft(-30);
+    Find(u"c100")->Resize(nullptr);
+    Lcg rng{23};
+    for (int k = 0; k < 200; ++k) {
+        const int left = static_cast<int>(rng.Next(420)) - 10, top = static_cast<int>(rng.Next(420)) - 10;
+        const gfx::Rect area{left, top, left + 1 + static_cast<int>(rng.Next(120)),
+                             top + 1 + static_cast<int>(rng.Next(120))};
+        std::vector<duPlugin*> expected;
+        std::vector<duPlugin*> all = Record()->zorder->FrontToBack();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            gfx::Rect visible;
+            GetVisibleRect(*it, &visible);
+            if (IsPluginShown(*it) && visible.Intersects(area)) expected.push_back(*it);
+        }
+        ASSERT_EQ(ControlsMeeting(*Record()->zorder, area), expected)
+            << "area " << area.left << "," << area.top << " " << area.width() << "x" << area.height();
+    }
 }
 
 TEST_F(Scale, ClearingALargeListLeavesNothingBehind) {
