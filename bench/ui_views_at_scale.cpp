@@ -143,6 +143,9 @@ struct ViewWindow {
         // A click in the view gives it the wheel.
         w.harness().Click(w.host(), 100, 40);
         w.harness().Pump();
+        // The presentation is measured, not the copies a test would keep.
+        w.harness().backend().SetKeepFrames(false);
+        w.harness().backend().ClearFrames();
     }
     SkinWindow w;
 };
@@ -227,6 +230,8 @@ void BM_ManyControlsMouseMove(benchmark::State& state) {
         state.SkipWithError("the window of 100,000 controls did not load");
         return;
     }
+    w.harness().backend().SetKeepFrames(false);
+    w.harness().backend().ClearFrames();
     int k = 0;
     for (auto _ : state) {
         w.harness().MoveTo(w.host(), 120 + k % 7, 200 + (k % 5) * 3);

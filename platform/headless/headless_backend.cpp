@@ -20,7 +20,8 @@ int64_t SteadyMs() {
 
 }  // namespace
 
-HeadlessBackend::HeadlessBackend(HeadlessConfig config) : config_(std::move(config)), realStart_(SteadyMs()) {
+HeadlessBackend::HeadlessBackend(HeadlessConfig config)
+    : config_(std::move(config)), realStart_(SteadyMs()), keepFrames_(config_.keepFrames) {
     warpedCursor_ = {config_.screen.width / 2, config_.screen.height / 2};
 }
 
@@ -91,12 +92,14 @@ void HeadlessBackend::PresentFrame(const win::FrameInfo& info, const gfx::Bitmap
         const std::string path = config_.framesDir + "/" + frame.fileName;
         if (!image::WritePngFile(pixels, path)) std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
     }
-    if (config_.keepFrames) {
+    if (keepFrames_) {
         frame.pixels = pixels;
         std::lock_guard lock(mutex_);
         frames_.push_back(std::move(frame));
     }
 }
+
+void HeadlessBackend::SetKeepFrames(bool keep) { keepFrames_ = keep; }
 
 void HeadlessBackend::Wake() {
     {

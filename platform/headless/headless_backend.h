@@ -6,6 +6,7 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/win/display_backend.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -98,6 +99,8 @@ public:
     std::vector<CapturedFrame> Frames() const;
     std::optional<CapturedFrame> LastFrame(win::Window window) const;
     void ClearFrames();
+    // Benchmarks of a window made by a fixture turn the keeping off once the window is up.
+    void SetKeepFrames(bool keep);
     uint64_t FrameCount() const;
     std::map<win::Window, NativeWindowRecord> NativeWindows() const;
     std::vector<win::Window> Stack() const;
@@ -131,6 +134,7 @@ private:
     std::vector<ScheduledInput> awaitingFrame_;  // in the order scheduled
     std::vector<CapturedFrame> frames_;
     uint64_t frameSequence_ = 0;
+    std::atomic<bool> keepFrames_;
     std::map<win::Window, NativeWindowRecord> windows_;
     std::vector<win::Window> stack_;
     std::vector<uint32_t> cursorShapes_;

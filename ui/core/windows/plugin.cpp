@@ -21,6 +21,7 @@ duPlugin::ScriptCharges& duPlugin::scriptCharges() {
 }
 
 duPlugin::~duPlugin() {
+    LayoutChanged();
     // A control freed while still listed must not stay behind as a dangling entry.
     if (zorderSlot_.list) RemoveFromLayer(this, zorderSlot_.list);
     RemoveLivePlugin(this);
@@ -43,6 +44,7 @@ uint32_t duPlugin::GetState() const { return DeriveState(state_, disable_ != 0, 
 
 void duPlugin::AppendChild(duPlugin* child) {
     if (!child || child->parent_) return;
+    LayoutChanged();
     child->next_ = child->previous_ = nullptr;
     child->parent_ = this;
     if (lastChild_) {
@@ -91,12 +93,12 @@ AnchorSpan LayoutAxis(int32_t pl, int32_t pr, int32_t left, int32_t right, int32
 void duPlugin::Resize(const gfx::Rect* parentRect) {
     if (!parent_) {
         gfx::Rect client;
-        if (win::IsWindow(hostWindow_) && win::GetClientRect(hostWindow_, &client)) rect_ = client;
+        if (win::IsWindow(hostWindow_) && win::GetClientRect(hostWindow_, &client)) SetRectField(client);
     } else {
         const gfx::Rect p = parentRect ? *parentRect : parent_->rect_;
         AnchorSpan h = LayoutAxis(p.left, p.right, left_, right_, width_, horzAnchor_, {rect_.left, rect_.right});
         AnchorSpan v = LayoutAxis(p.top, p.bottom, top_, bottom_, height_, vertAnchor_, {rect_.top, rect_.bottom});
-        rect_ = {h.first, v.first, h.second, v.second};
+        SetRectField({h.first, v.first, h.second, v.second});
     }
     for (duPlugin* c = firstChild_; c; c = c->next_) c->Resize(nullptr);
 }

@@ -7,6 +7,7 @@
 //
 // Mouse coordinates handed to the operations are client coordinates of the host window
 // (not relative to the control), except OnMouseWheel's, which are screen coordinates.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -96,7 +97,7 @@ public:
     virtual void SetZorder(int32_t v) { zorder_ = v; }
     // Copies the rectangle; none is ignored.
     virtual void SetRect(const gfx::Rect* r) {
-        if (r) rect_ = *r;
+        if (r) SetRectField(*r);
     }
     virtual void SetPosTop(int32_t v) { top_ = v; }
     virtual void SetPosLeft(int32_t v) { left_ = v; }
@@ -107,11 +108,26 @@ public:
     virtual void SetPosWidth(int32_t v) { width_ = v; }
     virtual void SetPosHeight(int32_t v) { height_ = v; }
     virtual void SetAlpha(int32_t v) { alpha_ = v; }
-    virtual void SetParent(duPlugin* p) { parent_ = p; }
-    virtual void SetFirstChild(duPlugin* p) { firstChild_ = p; }
-    virtual void SetLastChild(duPlugin* p) { lastChild_ = p; }
-    virtual void SetPreSibling(duPlugin* p) { previous_ = p; }
-    virtual void SetNextSibling(duPlugin* p) { next_ = p; }
+    virtual void SetParent(duPlugin* p) {
+        parent_ = p;
+        LayoutChanged();
+    }
+    virtual void SetFirstChild(duPlugin* p) {
+        firstChild_ = p;
+        LayoutChanged();
+    }
+    virtual void SetLastChild(duPlugin* p) {
+        lastChild_ = p;
+        LayoutChanged();
+    }
+    virtual void SetPreSibling(duPlugin* p) {
+        previous_ = p;
+        LayoutChanged();
+    }
+    virtual void SetNextSibling(duPlugin* p) {
+        next_ = p;
+        LayoutChanged();
+    }
     virtual void SetParam(int32_t v) { param_ = v; }
     // Takes the object; the previous one is deleted.
     virtual void SetCacheBitmap(std::unique_ptr<gfx::Bitmap> bitmap) { cacheBitmap_ = std::move(bitmap); }
@@ -192,6 +208,10 @@ public:
     uint32_t stateField() const { return state_; }
     // The laid-out rectangle without a virtual call: for walks over every control.
     const gfx::Rect& rectField() const { return rect_; }
+    // Counts every change of any control's rectangle or of any link of any control tree
+    // (and every control's end), in the whole process: what is cached about where
+    // controls are holds while the count stays the same.
+    static uint64_t LayoutGeneration() { return layoutGeneration_.load(std::memory_order_relaxed); }
     // Where the control sits in its window's z-order list (kept by that list alone).
     ZorderSlot& zorderSlot() { return zorderSlot_; }
     const ZorderSlot& zorderSlot() const { return zorderSlot_; }
@@ -206,6 +226,14 @@ public:
     ScriptCharges& scriptCharges();
 
 private:
+    static void LayoutChanged() { layoutGeneration_.fetch_add(1, std::memory_order_relaxed); }
+    void SetRectField(const gfx::Rect& r) {
+        if (r == rect_) return;
+        rect_ = r;
+        LayoutChanged();
+    }
+    static inline std::atomic<uint64_t> layoutGeneration_{0};
+
     template <size_t N>
     static void SetField(WideField<N>& f, const char16_t* v) {
         if (v) f.Set(v);

@@ -141,6 +141,7 @@ TEST_F(Scale, PaintingCollectsWhatAWalkOverTheWholeListWould) {
     Find(u"c100")->SetPosLeft(-30);
     Find(u"c100")->Resize(nullptr);
     Lcg rng{23};
+    auto expectSameAsWholeList = [&](const char* when) {
     for (int k = 0; k < 200; ++k) {
         const int left = static_cast<int>(rng.Next(420)) - 10, top = static_cast<int>(rng.Next(420)) - 10;
         const gfx::Rect area{left, top, left + 1 + static_cast<int>(rng.Next(120)),
@@ -153,8 +154,21 @@ TEST_F(Scale, PaintingCollectsWhatAWalkOverTheWholeListWould) {
             if (IsPluginShown(*it) && visible.Intersects(area)) expected.push_back(*it);
         }
         ASSERT_EQ(ControlsMeeting(*Record()->zorder, area), expected)
-            << "area " << area.left << "," << area.top << " " << area.width() << "x" << area.height();
+            << when << ": area " << area.left << "," << area.top << " " << area.width() << "x" << area.height();
     }
+    };
+    expectSameAsWholeList("as built");
+    // Controls moved, resized and hidden after the walks indexed the window's children.
+    for (int i = 1; i < 600; i += 7) {
+        duPlugin* p = Find(U("c" + std::to_string(i)));
+        if (!p) continue;
+        p->SetPosLeft(static_cast<int32_t>(rng.Next(400)) - 20);
+        p->SetPosHeight(static_cast<int32_t>(rng.Next(300)));
+        p->Resize(nullptr);
+        if (i % 3 == 0) p->SetVisible(0);
+    }
+    expectSameAsWholeList("after moves");
+    ExpectHoverEverywhere("after moves");
 }
 
 TEST_F(Scale, ClearingALargeListLeavesNothingBehind) {
