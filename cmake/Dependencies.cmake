@@ -19,6 +19,13 @@ pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(DUKTAPE REQUIRED IMPORTED_TARGET duktape)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xtst xrender)
 
+# inih goes into what links it: as a shared library it would be one more file for every
+# start of the updater to map and bind, for a parser of a few hundred lines.
+find_library(INIH_ARCHIVE NAMES libinih.a REQUIRED)
+add_library(vexlo_dep_inih INTERFACE)
+target_link_libraries(vexlo_dep_inih INTERFACE ${INIH_ARCHIVE})
+target_include_directories(vexlo_dep_inih INTERFACE ${INIH_INCLUDE_DIRS})
+
 find_library(GIF_LIBRARY gif REQUIRED)
 find_path(GIF_INCLUDE_DIR gif_lib.h REQUIRED)
 add_library(vexlo_dep_gif INTERFACE)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,13 @@ TEST(UpdaterStart, WhileTheCheckRunsNoWindowLibraryIsLoadedEvenOnADesktop) {
     });
     EXPECT_TRUE(coreMapped) << "the process's mappings were not read";
     EXPECT_EQ(WindowOnlyLibrariesIn(mapped), std::vector<std::string>{});
+    // Nor a character-set conversion module or a locale's tables: every text of the check
+    // so far (identity values, registry names, the query) is ASCII.
+    std::vector<std::string> textTables;
+    std::copy_if(mapped.begin(), mapped.end(), std::back_inserter(textTables), [](const std::string& file) {
+        return file.find("/gconv/") != std::string::npos || file.find("/locale/") != std::string::npos;
+    });
+    EXPECT_EQ(textTables, std::vector<std::string>{});
 }
 
 Json::Value OrdinaryOffer() {
