@@ -26,6 +26,15 @@ add_library(vexlo_dep_inih INTERFACE)
 target_link_libraries(vexlo_dep_inih INTERFACE ${INIH_ARCHIVE})
 target_include_directories(vexlo_dep_inih INTERFACE ${INIH_INCLUDE_DIRS})
 
+# libsodium checks the installers' signatures (Ed25519ph, whose digest can be taken while a
+# download arrives). Linked in for the same reason as inih: the updater's start maps no
+# file for it.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+find_library(SODIUM_ARCHIVE NAMES libsodium.a REQUIRED)
+add_library(vexlo_dep_sodium INTERFACE)
+target_link_libraries(vexlo_dep_sodium INTERFACE ${SODIUM_ARCHIVE} Threads::Threads)
+target_include_directories(vexlo_dep_sodium INTERFACE ${SODIUM_INCLUDE_DIRS})
+
 find_library(GIF_LIBRARY gif REQUIRED)
 find_path(GIF_INCLUDE_DIR gif_lib.h REQUIRED)
 add_library(vexlo_dep_gif INTERFACE)
