@@ -1,6 +1,7 @@
 #include "app/update_record.h"
 
 #include "client/client_api.h"
+#include "client/installer_download.h"
 #include "client/update_query.h"
 #include "client/version_compare.h"
 #include "env/install_config.h"
@@ -42,13 +43,12 @@ bool UpdateRecord::CheckForUpdate(const std::string& checkUrl) {
     return client::CompareVersions(version, env::InstallConfig::GetInstance().GetVersion()) > 0;
 }
 
-bool UpdateRecord::DownloadPackage() const {
-    return client::ClientAPI::GetInstance().Download(downloadUrl, localPath) == 0 && InstallerStillValid();
+client::InstallerCheck UpdateRecord::DownloadPackage() const {
+    return client::DownloadInstaller(downloadUrl, localPath, signature);
 }
 
 bool UpdateRecord::DownloadPackageWithProgress(DownloadProgressCallback callback, void* data) const {
-    return client::ClientAPI::GetInstance().DownloadWithProgress(downloadUrl, localPath, callback, data) == 0 &&
-           InstallerStillValid();
+    return client::DownloadInstallerWithProgress(downloadUrl, localPath, signature, callback, data);
 }
 
 client::InstallerCheck UpdateRecord::CheckInstaller() const {
@@ -61,7 +61,5 @@ bool UpdateRecord::LaunchInstaller(const client::InstallerCheck& check) const {
     if (check.image) return env::LaunchImageElevated(localPath, check.image->Descriptor(), parameters);
     return env::LaunchElevated(localPath, parameters);
 }
-
-bool UpdateRecord::LaunchInstaller() const { return LaunchInstaller(CheckInstaller()); }
 
 }  // namespace vexlo::app

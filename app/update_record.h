@@ -21,20 +21,18 @@ public:
     bool CheckForUpdate(const std::string& checkUrl);
     bool IsForced() const { return updateType == kForcedUpdate; }
     // Both downloads succeed only with an installer that may be started: when the updater
-    // carries a signing key, one whose signature does not verify is removed and the
-    // download counts as failed.
-    bool DownloadPackage() const;
+    // carries a signing key, the signature is checked while the bytes arrive, and one that
+    // does not verify is never left at localPath and the download counts as failed. The
+    // forced road's download gives what to start: with a key, the bytes that verified.
+    client::InstallerCheck DownloadPackage() const;
     bool DownloadPackageWithProgress(DownloadProgressCallback callback, void* data) const;
     // Checks the downloaded installer again right before it is started (it may have sat on
     // the disk for a long time); removes it when it may not be started.
     client::InstallerCheck CheckInstaller() const;
-    bool InstallerStillValid() const { return CheckInstaller().mayStart; }
     // Starts what the check allowed: with a key, exactly the bytes that verified; without
     // one, the file at localPath. "/s" on the forced road, no parameters otherwise. The
     // result is not examined by callers.
     bool LaunchInstaller(const client::InstallerCheck& check) const;
-    // Checks and starts in one step; nothing starts when the check refuses.
-    bool LaunchInstaller() const;
 
     platform::WString version;
     platform::WString localPath;

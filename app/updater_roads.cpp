@@ -15,7 +15,8 @@ int RunUpdater(UpdateRecord& record, const std::string& checkUrl, const WindowRo
                                  std::chrono::system_clock::now());
     if (!record.CheckForUpdate(checkUrl)) return 0;
     if (record.IsForced()) {
-        if (record.DownloadPackage()) record.LaunchInstaller();
+        // Started from what the download checked, without reading the file again.
+        if (const client::InstallerCheck check = record.DownloadPackage()) record.LaunchInstaller(check);
         return 0;
     }
     return openWindow(record);

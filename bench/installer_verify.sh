@@ -1,9 +1,14 @@
 #!/bin/sh
-# Loopback download of an installer with Download (the forced road), then the verification
-# of its Ed25519 signature, timed in the same process: how much the check adds to the road.
+# Loopback download of a signed installer on the forced road, checked while it arrives,
+# against the same download checked after it (runner bench/installer_verify_runner.cpp):
+# how long the check makes the road wait once the last byte is in.
 #   bench/installer_verify.sh [MiB] [runs]     (defaults: 256 MiB, 5 runs)
 # Needs the build (tools/build.sh): bench_installer_verify, vexlo-update-service and
-# vexlo-sign-installer.
+# vexlo-sign-installer. Goal: the tail (last byte to verified) at most a tenth of the
+# transfer.
+# BEFORE_BUILD=DIR also times, in the same runs, the runner of an earlier build folder whose
+# runner took URL PATH KEY SIGNATURE and signed the bytes themselves (Ed25519 over the file,
+# checked after the download), signing with that build's own vexlo-sign-installer.
 set -eu
 cd "$(dirname "$0")/.."
 size_mib=${1:-256}
@@ -25,22 +30,51 @@ url="$base/gen/$((size_mib * 1024 * 1024))"
 public_key=$("$signer" keygen "$work/key.pem")
 curl -s --noproxy '*' -o "$work/signed.bin" "$url"
 signature=$("$signer" sign "$work/key.pem" "$work/signed.bin")
+if [ -n "${BEFORE_BUILD:-}" ]; then
+    before_runner=$BEFORE_BUILD/bench/bench_installer_verify
+    before_key=$("$BEFORE_BUILD/tools/sign-installer/vexlo-sign-installer" keygen "$work/before-key.pem")
+    before_signature=$("$BEFORE_BUILD/tools/sign-installer/vexlo-sign-installer" sign "$work/before-key.pem" "$work/signed.bin")
+fi
 rm -f "$work/signed.bin"
 
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
-downloads=""; verifies=""; ratios=""
+append() { eval "$1=\"\$$1 $2\""; }
+transfers=""; tails=""; commits=""; ratios=""; totals=""
+downloads=""; checks=""; after_totals=""
+before_downloads=""; before_checks=""
+# Interleaved, so that both roads meet the same load.
 for _ in $(seq "$runs"); do
-    line=$("$runner" "$url" "$work/setup.bin" "$public_key" "$signature")
+    line=$("$runner" streamed "$url" "$work/setup.bin" "$public_key" "$signature")
     rm -f "$work/setup.bin"
-    downloads="$downloads $(echo "$line" | field download)"
-    verifies="$verifies $(echo "$line" | field verify)"
-    ratios="$ratios $(echo "$line" | field ratio)"
-    download_rss=$(echo "$line" | field download_maxrss_kib); verify_rss=$(echo "$line" | field verify_maxrss_kib)
+    [ "$(echo "$line" | field valid)" = 1 ] || { echo "the streamed check refused: $line"; exit 1; }
+    append transfers "$(echo "$line" | field transfer)"
+    append tails "$(echo "$line" | field tail)"
+    append commits "$(echo "$line" | field commit)"
+    append ratios "$(echo "$line" | field ratio)"
+    append totals "$(echo "$line" | field total)"
+    line=$("$runner" after "$url" "$work/setup.bin" "$public_key" "$signature")
+    rm -f "$work/setup.bin"
+    [ "$(echo "$line" | field valid)" = 1 ] || { echo "the check after the download refused: $line"; exit 1; }
+    append downloads "$(echo "$line" | field download)"
+    append checks "$(echo "$line" | field check)"
+    append after_totals "$(echo "$line" | field total)"
+    if [ -n "${BEFORE_BUILD:-}" ]; then
+        line=$("$before_runner" "$url" "$work/setup.bin" "$before_key" "$before_signature")
+        rm -f "$work/setup.bin"
+        append before_downloads "$(echo "$line" | field download)"
+        append before_checks "$(echo "$line" | field verify)"
+    fi
 done
-med() { echo "$1" | tr ' ' '\n' | grep . | median; }
-echo "$size_mib MiB, medians of $runs runs"
-echo "download:     $(med "$downloads") s (runs:$downloads)"
-echo "verification: $(med "$verifies") s (runs:$verifies)"
-echo "verification / download: $(med "$ratios") (runs:$ratios)"
-echo "peak RSS after the download $((download_rss / 1024)) MiB, after the verification $((verify_rss / 1024)) MiB (the mapped file's pages)"
+med() { echo "$1" | tr ' ' '\n' | grep . | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+echo "$size_mib MiB, medians of $runs interleaved runs (seconds)"
+echo "checked while it arrives:"
+echo "  transfer (to the last block): $(med "$transfers") (runs:$transfers)"
+echo "  tail (last block to verified): $(med "$tails") (runs:$tails)"
+echo "  tail / transfer: $(med "$ratios") (runs:$ratios)"
+echo "  then flush and rename: $(med "$commits"); the whole download: $(med "$totals")"
+echo "checked after the download:"
+echo "  download: $(med "$downloads"); check: $(med "$checks"); both: $(med "$after_totals")"
+if [ -n "${BEFORE_BUILD:-}" ]; then
+    echo "the earlier build (the bytes themselves signed, checked after the download):"
+    echo "  download: $(med "$before_downloads") (runs:$before_downloads); check: $(med "$before_checks") (runs:$before_checks)"
+fi

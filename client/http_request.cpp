@@ -1,5 +1,6 @@
 #include "client/http_request.h"
 
+#include "client/body_tap.h"
 #include "client/guarded_transfer.h"
 #include "client/part_file.h"
 #include "client/reply_sink.h"
@@ -147,7 +148,7 @@ int HttpRequest::PerformGet(std::string& output) {
     return PerformCollecting(output);
 }
 
-int HttpRequest::FetchToFile(const std::string& fsPath) {
+int HttpRequest::FetchToFile(const std::string& fsPath, BodyTap* tap) {
     if (!handle_) return kDownloadNoHandle;
     if (urlCut_) return CURLE_URL_MALFORMAT;
     CURL* handle = handle_.get();
@@ -157,6 +158,7 @@ int HttpRequest::FetchToFile(const std::string& fsPath) {
     PartFile file;
     FileSink sink;
     sink.file = file.Create(fsPath) ? &file : nullptr;
+    sink.tap = tap;
     sink.cap = limits.downloadCapBytes;
     sink.handle = handle;
 
@@ -181,12 +183,14 @@ int HttpRequest::FetchToFile(const std::string& fsPath) {
     }
     if (code != CURLE_OK) return code;
     if (!StatusIs200(handle)) return kDownloadBadStatus;
+    if (sink.file == nullptr) return kDownloadCannotWrite;
+    if (tap != nullptr && !tap->Accept()) return kDownloadRefused;
     // Nothing takes the target's name before the whole body is on the disk.
-    if (sink.file == nullptr || !file.CommitOver(fsPath)) return kDownloadCannotWrite;
+    if (!file.CommitOver(fsPath)) return kDownloadCannotWrite;
     return kDownloadOk;
 }
 
-int HttpRequest::StreamToFile(const std::string& fsPath, ProgressCallback callback, void* data) {
+int HttpRequest::StreamToFile(const std::string& fsPath, ProgressCallback callback, void* data, BodyTap* tap) {
     if (!handle_ || urlCut_) return kStreamFailed;
     PartFile file;
     if (!file.Create(fsPath)) return kStreamFailed;
@@ -195,6 +199,7 @@ int HttpRequest::StreamToFile(const std::string& fsPath, ProgressCallback callba
     const TransferLimits limits = CurrentTransferLimits();
     FileSink sink;
     sink.file = &file;
+    sink.tap = tap;
     sink.cap = limits.downloadCapBytes;
     sink.handle = handle;
     sink.keepErrorBodies = true;
@@ -211,6 +216,8 @@ int HttpRequest::StreamToFile(const std::string& fsPath, ProgressCallback callba
                                      .Result();
     const bool transferred = optionError == CURLE_OK && Perform(limits) == CURLE_OK &&
                              StatusIs200(handle) && sink.stop == FileSink::Stop::kNone;
+    // A refused body never takes the name: the part file goes with it.
+    if (transferred && tap != nullptr && !tap->Accept()) return kStreamFailed;
     if (transferred && file.CommitOver(fsPath)) return kDownloadOk;
     // A failed download leaves what arrived (an error reply's body, a part) under the
     // target's name, in a file of its own and never beyond the cap.

@@ -24,6 +24,9 @@ inline constexpr int kDownloadNoHandle = -1;       // FetchToFile
 inline constexpr int kStreamFailed = -1;           // StreamToFile: any failure
 inline constexpr int kDownloadCannotWrite = -2;    // FetchToFile
 inline constexpr int kDownloadBadStatus = -3;      // FetchToFile
+inline constexpr int kDownloadRefused = -4;        // FetchToFile: the body's tap refused it
+
+class BodyTap;
 
 class HttpRequest {
 public:
@@ -59,13 +62,15 @@ public:
     // whole status-200 body is flushed to the disk: -1 no handle, a positive library code
     // (CURLE_WRITE_ERROR past the download cap), -3 status unreadable or not 200, -2 the
     // file cannot be made or written (an empty fsPath stands for a name that cannot be
-    // opened). Any failure leaves what was at fsPath before.
-    int FetchToFile(const std::string& fsPath);
+    // opened), -4 the tap refused the body. Any failure leaves what was at fsPath before.
+    // A tap sees every byte the file is given and is asked before the file takes the name.
+    int FetchToFile(const std::string& fsPath, BodyTap* tap = nullptr);
     // Streams the body into a new file beside fsPath as it arrives, reporting progress, and
     // moves it over fsPath when the transfer ends: 0, or -1 for every failure (no file can
-    // be made, which sends nothing; a write, the transfer, the status, the cap, the flush).
-    // After a failure fsPath holds what arrived.
-    int StreamToFile(const std::string& fsPath, ProgressCallback callback, void* data);
+    // be made, which sends nothing; a write, the transfer, the status, the cap, the flush,
+    // the tap's refusal). After a failure fsPath holds what arrived, except after a refusal:
+    // then what arrived is dropped and fsPath keeps what it had.
+    int StreamToFile(const std::string& fsPath, ProgressCallback callback, void* data, BodyTap* tap = nullptr);
 
 private:
     struct CurlDeleter {

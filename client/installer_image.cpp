@@ -40,6 +40,18 @@ InstallerImage::~InstallerImage() {
     if (address_) ::munmap(address_, size_);
 }
 
+bool InstallerImage::Adopt(platform::UniqueFd memory, uint64_t size) {
+    if (memory_.Valid() || !memory.Valid()) return false;
+    if (size > 0) {
+        void* address = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, memory.Get(), 0);
+        if (address == MAP_FAILED) return false;
+        address_ = address;
+        size_ = static_cast<size_t>(size);
+    }
+    memory_ = std::move(memory);
+    return true;
+}
+
 bool InstallerImage::Load(const std::string& fsPath, const CopyObserver& observer) {
     if (memory_.Valid()) return false;
     // O_NONBLOCK: opening a FIFO planted at the name must not wait for a writer.
@@ -52,33 +64,49 @@ bool InstallerImage::Load(const std::string& fsPath, const CopyObserver& observe
     }
     const uint64_t expected = static_cast<uint64_t>(info.st_size);
 
-    platform::UniqueFd memory(NewSealableMemory());
-    if (!memory.Valid()) return false;
+    InstallerImageWriter writer;
+    if (!writer.Start()) return false;
     const std::unique_ptr<char[]> block = std::make_unique<char[]>(kCopyBlockBytes);
-    uint64_t copied = 0;
     // One byte past the expected end is asked for, so that a file that grew is noticed.
-    while (copied <= expected) {
+    while (writer.Size() <= expected) {
         const ssize_t got = ::read(source.Get(), block.get(), kCopyBlockBytes);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) break;
-        copied += static_cast<uint64_t>(got);
-        if (copied > expected || !WriteAll(memory.Get(), block.get(), static_cast<size_t>(got))) return false;
-        if (observer) observer(copied);
+        if (writer.Size() + static_cast<uint64_t>(got) > expected ||
+            !writer.Append(std::string_view(block.get(), static_cast<size_t>(got))))
+            return false;
+        if (observer) observer(writer.Size());
     }
     struct stat after {};
-    if (copied != expected || ::fstat(source.Get(), &after) != 0 || after.st_size != info.st_size) return false;
+    if (writer.Size() != expected || ::fstat(source.Get(), &after) != 0 || after.st_size != info.st_size) return false;
+    return writer.Finish(*this);
+}
+
+bool InstallerImageWriter::Start() {
+    if (memory_.Valid() || failed_) return false;
+    memory_ = platform::UniqueFd(NewSealableMemory());
+    failed_ = !memory_.Valid();
+    return !failed_;
+}
+
+bool InstallerImageWriter::Append(std::string_view bytes) {
+    if (failed_ || !memory_.Valid()) return false;
+    if (bytes.size() > kMaxInstallerImageBytes - size_ || !WriteAll(memory_.Get(), bytes.data(), bytes.size())) {
+        failed_ = true;
+        return false;
+    }
+    size_ += bytes.size();
+    return true;
+}
+
+bool InstallerImageWriter::Finish(InstallerImage& image) {
+    platform::UniqueFd memory = std::move(memory_);
+    if (failed_ || !memory.Valid()) return false;
+    failed_ = true;
     if (::fcntl(memory.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
         return false;
-
-    if (expected > 0) {
-        void* address = ::mmap(nullptr, static_cast<size_t>(expected), PROT_READ, MAP_SHARED, memory.Get(), 0);
-        if (address == MAP_FAILED) return false;
-        address_ = address;
-        size_ = static_cast<size_t>(expected);
-    }
-    memory_ = std::move(memory);
-    return true;
+    return image.Adopt(std::move(memory), size_);
 }
 
 std::string_view InstallerImage::Bytes() const {

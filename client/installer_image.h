@@ -9,6 +9,9 @@
 // The file itself is untrusted: another process may grow, cut or rewrite it while it is
 // read. A copy whose length is not the length the file had when it was opened fails, and
 // nothing in it is ever mapped from the file (a mapping of a file that is cut faults).
+//
+// An image can also be built from bytes as they arrive (InstallerImageWriter), so that a
+// download and its check fill it from the very buffers they see.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,9 +49,33 @@ public:
     int Descriptor() const { return memory_.Get(); }
 
 private:
+    friend class InstallerImageWriter;
+    // Takes memory that is sealed and holds `size` bytes.
+    bool Adopt(platform::UniqueFd memory, uint64_t size);
+
     platform::UniqueFd memory_;
     void* address_ = nullptr;
     size_t size_ = 0;
+};
+
+// Fills an image's memory piece by piece, then seals it and hands it over. Nothing else
+// holds the memory while it is written, and once sealed it can never change.
+class InstallerImageWriter {
+public:
+    // False when no sealable memory can be had; every later call then fails.
+    bool Start();
+    // Appends the bytes; false (and from then on) when the memory refuses them or they would
+    // take the image past kMaxInstallerImageBytes.
+    bool Append(std::string_view bytes);
+    uint64_t Size() const { return size_; }
+    // Seals the memory and gives it to `image` (which must not hold an image yet). False
+    // after any failure; the writer is spent either way.
+    bool Finish(InstallerImage& image);
+
+private:
+    platform::UniqueFd memory_;
+    uint64_t size_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace vexlo::client

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +80,106 @@ bool IsSmallOrderPoint(const InstallerKey& key) {
     return false;
 }
 
+}  // namespace
+
+struct InstallerSignatureCheck::State {
+    crypto_sign_ed25519ph_state digest;
+    // The library picks its implementations once per process; until it has, nothing verifies.
+    bool ready = sodium_init() >= 0;
+    bool asked = false;
+};
+
+InstallerSignatureCheck::InstallerSignatureCheck() : state_(std::make_unique<State>()) {
+    crypto_sign_ed25519ph_init(&state_->digest);
+}
+
+InstallerSignatureCheck::~InstallerSignatureCheck() = default;
+
+void InstallerSignatureCheck::Update(std::string_view bytes) {
+    crypto_sign_ed25519ph_update(&state_->digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+bool InstallerSignatureCheck::Verify(const InstallerSignature& signature, const InstallerKey& key) {
+    if (!state_->ready || state_->asked) return false;
+    state_->asked = true;
+    return crypto_sign_ed25519ph_final_verify(&state_->digest, signature.data(), key.data()) == 0;
+}
+
+std::optional<InstallerKey> DecodeInstallerKey(std::string_view text) {
+    std::optional<InstallerKey> key = DecodeExactly<kInstallerKeyBytes, kInstallerKeyTextChars>(text);
+    if (key && IsSmallOrderPoint(*key)) return std::nullopt;
+    return key;
+}
+
+std::optional<InstallerSignature> DecodeInstallerSignature(std::string_view text) {
+    return DecodeExactly<kInstallerSignatureBytes, kInstallerSignatureTextChars>(text);
+}
+
+bool VerifyImageSignature(const InstallerImage& image, const InstallerSignature& signature,
+                          const InstallerKey& key) {
+    if (image.Descriptor() < 0) return false;
+    InstallerSignatureCheck check;
+    check.Update(image.Bytes());
+    return check.Verify(signature, key);
+}
+
+bool VerifyFileSignature(const std::string& fsPath, const InstallerSignature& signature,
+                         const InstallerKey& key) {
+    InstallerImage image;
+    return image.Load(fsPath) && VerifyImageSignature(image, signature, key);
+}
+
+InstallerRequirement ReadInstallerRequirement(platform::WStringView signatureText) {
+    InstallerRequirement requirement;
+    const std::string keyText = env::InstallerPublicKeyText();
+    if (keyText.empty()) {
+        requirement.kind = InstallerRequirement::Kind::kNone;
+        return requirement;
+    }
+    const std::optional<InstallerKey> key = DecodeInstallerKey(keyText);
+    if (!key) {
+        std::fprintf(stderr, "vexlo-updater: %s is not a usable Ed25519 public key; no installer is started\n",
+                     env::kInstallerKeyVariable);
+        return requirement;
+    }
+    // Base64 is ASCII: anything wider is not a signature.
+    if (signatureText.size() != kInstallerSignatureTextChars) return requirement;
+    std::string narrow;
+    for (const char16_t c : signatureText) {
+        if (c > 0x7F) return requirement;
+        narrow.push_back(static_cast<char>(c));
+    }
+    const std::optional<InstallerSignature> signature = DecodeInstallerSignature(narrow);
+    if (!signature) return requirement;
+    requirement.kind = InstallerRequirement::Kind::kVerify;
+    requirement.key = *key;
+    requirement.signature = *signature;
+    return requirement;
+}
+
+InstallerCheck CheckInstaller(platform::WStringView path, platform::WStringView signatureText,
+                              const InstallerImage::CopyObserver& observer) {
+    InstallerCheck check;
+    const InstallerRequirement requirement = ReadInstallerRequirement(signatureText);
+    if (requirement.kind == InstallerRequirement::Kind::kNone) {
+        check.mayStart = true;
+        return check;
+    }
+    if (requirement.kind == InstallerRequirement::Kind::kRefuse) return check;
+    const std::string fsPath = platform::WideToFsPath(path);
+    if (!platform::OpenableFsPath(fsPath)) return check;
+    auto image = std::make_unique<InstallerImage>();
+    if (!image->Load(fsPath, observer) || !VerifyImageSignature(*image, requirement.signature, requirement.key))
+        return check;
+    check.mayStart = true;
+    check.image = std::move(image);
+    return check;
+}
+
+bool InstallerMayStart(platform::WStringView path, platform::WStringView signatureText) {
+    return CheckInstaller(path, signatureText).mayStart;
+}
+
 // Only a file in the Update folder itself is removed, by its name in that folder: however
 // the path reaches it, the folder must be the same one.
 void RemoveFromUpdateFolder(const std::string& fsPath) {
@@ -97,81 +198,6 @@ void RemoveFromUpdateFolder(const std::string& fsPath) {
         return;
     }
     ::unlinkat(update.Get(), name.c_str(), 0);
-}
-
-struct KeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct ContextFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
-}  // namespace
-
-std::optional<InstallerKey> DecodeInstallerKey(std::string_view text) {
-    std::optional<InstallerKey> key = DecodeExactly<kInstallerKeyBytes, kInstallerKeyTextChars>(text);
-    if (key && IsSmallOrderPoint(*key)) return std::nullopt;
-    return key;
-}
-
-std::optional<InstallerSignature> DecodeInstallerSignature(std::string_view text) {
-    return DecodeExactly<kInstallerSignatureBytes, kInstallerSignatureTextChars>(text);
-}
-
-bool VerifyImageSignature(const InstallerImage& image, const InstallerSignature& signature,
-                          const InstallerKey& key) {
-    if (image.Descriptor() < 0) return false;
-    std::unique_ptr<EVP_PKEY, KeyFree> publicKey(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
-    std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
-    if (!publicKey || !context) return false;
-    // Ed25519 signs the message itself, in one pass: no digest is named.
-    if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1) return false;
-    const std::string_view bytes = image.Bytes();
-    return EVP_DigestVerify(context.get(), signature.data(), signature.size(),
-                            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
-}
-
-bool VerifyFileSignature(const std::string& fsPath, const InstallerSignature& signature,
-                         const InstallerKey& key) {
-    InstallerImage image;
-    return image.Load(fsPath) && VerifyImageSignature(image, signature, key);
-}
-
-InstallerCheck CheckInstaller(platform::WStringView path, platform::WStringView signatureText,
-                              const InstallerImage::CopyObserver& observer) {
-    InstallerCheck check;
-    const std::string keyText = env::InstallerPublicKeyText();
-    if (keyText.empty()) {
-        check.mayStart = true;
-        return check;
-    }
-    const std::optional<InstallerKey> key = DecodeInstallerKey(keyText);
-    if (!key) {
-        std::fprintf(stderr, "vexlo-updater: %s is not a usable Ed25519 public key; no installer is started\n",
-                     env::kInstallerKeyVariable);
-        return check;
-    }
-    // Base64 is ASCII: anything wider is not a signature.
-    if (signatureText.size() != kInstallerSignatureTextChars) return check;
-    std::string narrow;
-    for (const char16_t c : signatureText) {
-        if (c > 0x7F) return check;
-        narrow.push_back(static_cast<char>(c));
-    }
-    const std::optional<InstallerSignature> signature = DecodeInstallerSignature(narrow);
-    if (!signature) return check;
-    const std::string fsPath = platform::WideToFsPath(path);
-    if (!platform::OpenableFsPath(fsPath)) return check;
-    auto image = std::make_unique<InstallerImage>();
-    if (!image->Load(fsPath, observer) || !VerifyImageSignature(*image, *signature, *key)) return check;
-    check.mayStart = true;
-    check.image = std::move(image);
-    return check;
-}
-
-bool InstallerMayStart(platform::WStringView path, platform::WStringView signatureText) {
-    return CheckInstaller(path, signatureText).mayStart;
 }
 
 InstallerCheck AcceptDownloadedInstaller(platform::WStringView path, platform::WStringView signatureText) {

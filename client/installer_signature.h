@@ -1,13 +1,19 @@
 #pragma once
 // Installers are started with administrator rights, so when the updater carries a public
-// key (env/installer_key.h) an installer is started only when the service's Ed25519
-// signature over its bytes (reply member file_32_sig, base64) verifies with that key.
-// Without a key nothing is checked. The texts come from the service or the disk: each is
-// decoded only when it has exactly the length its bytes need.
+// key (env/installer_key.h) an installer is started only when the service's signature of
+// it (reply member file_32_sig, base64) verifies with that key. Without a key nothing is
+// checked. The texts come from the service or the disk: each is decoded only when it has
+// exactly the length its bytes need.
 //
-// With a key the bytes checked are the bytes that run: the file is copied once into an
-// InstallerImage, the signature is checked against the copy, and the installer is started
-// from it (InstallerCheck::image).
+// The signature is Ed25519ph (RFC 8032: Ed25519 over the SHA-512 digest of the installer's
+// bytes, with the empty context): its digest can be taken while the bytes arrive, so a
+// download is checked as it goes (client/installer_stream.h) and only the last step waits
+// for its end. Keys are ordinary Ed25519 keys.
+//
+// With a key the bytes checked are the bytes that run: they are held in an InstallerImage
+// (filled during the download, or copied once from the file), the signature is checked
+// against what the image holds, and the installer is started from it
+// (InstallerCheck::image).
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -36,6 +42,40 @@ using InstallerSignature = std::array<unsigned char, kInstallerSignatureBytes>;
 // signature made without any private key verifies for any file.
 std::optional<InstallerKey> DecodeInstallerKey(std::string_view text);
 std::optional<InstallerSignature> DecodeInstallerSignature(std::string_view text);
+
+// The signature's check over bytes given in pieces: the digest grows with every piece, and
+// Verify decides for all of them together.
+class InstallerSignatureCheck {
+public:
+    InstallerSignatureCheck();
+    ~InstallerSignatureCheck();
+    InstallerSignatureCheck(const InstallerSignatureCheck&) = delete;
+    InstallerSignatureCheck& operator=(const InstallerSignatureCheck&) = delete;
+
+    void Update(std::string_view bytes);
+    // True when the signature is valid for the bytes given so far under the key. Asked
+    // once; every later call is false.
+    bool Verify(const InstallerSignature& signature, const InstallerKey& key);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// What the key in force and the service's signature text decide before any byte of the
+// installer is read.
+struct InstallerRequirement {
+    enum class Kind {
+        kNone,    // no key in force: the installer starts unchecked
+        kRefuse,  // a key in force, and nothing can verify (see CheckInstaller)
+        kVerify,  // the signature below must verify under the key below
+    };
+    Kind kind = Kind::kRefuse;
+    InstallerKey key{};
+    InstallerSignature signature{};
+};
+// Says on standard error, in one line, when the key setting cannot be read.
+InstallerRequirement ReadInstallerRequirement(platform::WStringView signatureText);
 
 // True when the signature is valid for the image's bytes under the key.
 bool VerifyImageSignature(const InstallerImage& image, const InstallerSignature& signature,
@@ -68,5 +108,9 @@ bool InstallerMayStart(platform::WStringView path, platform::WStringView signatu
 // Update folder (the caller downloaded it; nothing must start it later). A file anywhere
 // else is not the updater's to remove and is left alone.
 InstallerCheck AcceptDownloadedInstaller(platform::WStringView path, platform::WStringView signatureText);
+
+// Removes the file named by fsPath when it lies in the Update folder itself, however the
+// path reaches that folder.
+void RemoveFromUpdateFolder(const std::string& fsPath);
 
 }  // namespace vexlo::client

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "client/body_tap.h"
 #include "client/part_file.h"
 
 namespace vexlo::client {
@@ -79,8 +80,9 @@ size_t AppendToFile(char* bytes, size_t size, size_t count, void* target) noexce
     if (sink.file == nullptr) return stop(FileSink::Stop::kNoFile);
     if (length > sink.cap - std::min<uint64_t>(sink.cap, sink.file->Size()))
         return stop(FileSink::Stop::kOverCap);
-    if (!sink.file->Append(std::string_view(bytes, length)))
-        return stop(FileSink::Stop::kWriteFailed);
+    const std::string_view body(bytes, length);
+    if (!sink.file->Append(body)) return stop(FileSink::Stop::kWriteFailed);
+    if (sink.tap != nullptr && !sink.tap->Take(body)) return stop(FileSink::Stop::kWriteFailed);
     return length;
 }
 

@@ -23,6 +23,7 @@ struct MemorySink {
 // CURLOPT_WRITEFUNCTION for a MemorySink: appends exactly the bytes received.
 size_t AppendToMemory(char* bytes, size_t size, size_t count, void* sink) noexcept;
 
+class BodyTap;
 class PartFile;
 
 struct FileSink {
@@ -34,6 +35,7 @@ struct FileSink {
         kBadStatus,    // the reply's status is not 200 and keepErrorBodies is not set
     };
     PartFile* file = nullptr;  // null: no file could be made
+    BodyTap* tap = nullptr;    // sees what the file is given; null: nothing watches
     uint64_t cap = 0;
     CURL* handle = nullptr;  // to read the status and the announced length
     bool keepErrorBodies = false;

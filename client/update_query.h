@@ -18,7 +18,7 @@ struct UpdateQuery {
     platform::WString explanation;  // version_explain
     int32_t updateType = 0;         // update_type read as a decimal number; 2 is forced
     platform::WString fileUrl;      // file_32
-    // file_32_sig: the base64 Ed25519 signature of the installer's bytes, when the service
+    // file_32_sig: the base64 Ed25519ph signature of the installer, when the service
     // signs its installers. Empty when missing or not text: it is checked only against a
     // key the updater carries (client/installer_signature.h), and never fails the check.
     platform::WString fileSignature;

@@ -19,6 +19,22 @@ pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(DUKTAPE REQUIRED IMPORTED_TARGET duktape)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext xtst xrender)
 
+# inih goes into what links it: as a shared library it would be one more file for every
+# start of the updater to map and bind, for a parser of a few hundred lines.
+find_library(INIH_ARCHIVE NAMES libinih.a REQUIRED)
+add_library(vexlo_dep_inih INTERFACE)
+target_link_libraries(vexlo_dep_inih INTERFACE ${INIH_ARCHIVE})
+target_include_directories(vexlo_dep_inih INTERFACE ${INIH_INCLUDE_DIRS})
+
+# libsodium checks the installers' signatures (Ed25519ph, whose digest can be taken while a
+# download arrives). Linked in for the same reason as inih: the updater's start maps no
+# file for it.
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+find_library(SODIUM_ARCHIVE NAMES libsodium.a REQUIRED)
+add_library(vexlo_dep_sodium INTERFACE)
+target_link_libraries(vexlo_dep_sodium INTERFACE ${SODIUM_ARCHIVE} Threads::Threads)
+target_include_directories(vexlo_dep_sodium INTERFACE ${SODIUM_INCLUDE_DIRS})
+
 find_library(GIF_LIBRARY gif REQUIRED)
 find_path(GIF_INCLUDE_DIR gif_lib.h REQUIRED)
 add_library(vexlo_dep_gif INTERFACE)

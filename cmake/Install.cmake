@@ -1,7 +1,7 @@
 # cmake --install: the updater, the UI library for programs built on it, and the skin
 # viewer, laid out as cmake/InstallLayout.cmake says, in four components that are also the
 # Debian packages (cmake/Packaging.cmake):
-#   updater      vexlo-updater        the updater's three files and its bin/ link
+#   updater      vexlo-updater        the updater's two files and its bin/ link
 #   ui_runtime   libvexlo-uiN         the shared library and its private modules
 #   ui_dev       libvexlo-ui-dev      headers, the .so link, pkg-config and CMake files, the skin packer
 #   skin_view    vexlo-skin-view      the skin viewer
@@ -11,11 +11,11 @@ include(CMakePackageConfigHelpers)
 # Shared objects are not programs: read-only, without the execute bit.
 set(VEXLO_LIBRARY_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
-# --- The updater: the executable finds its core beside itself ($ORIGIN), and loads the
-# window module from the folder /proc/self/exe names, which a link in bin/ resolves to.
-set_target_properties(vexlo_updater_window PROPERTIES INSTALL_RPATH "\$ORIGIN")
+# --- The updater: the executable carries its core, and loads the window module from the
+# folder /proc/self/exe names, which a link in bin/ resolves to; the module binds to the
+# executable (app/CMakeLists.txt).
 install(TARGETS vexlo-updater RUNTIME DESTINATION ${VEXLO_UPDATER_INSTALL_DIR} COMPONENT updater)
-install(TARGETS vexlo_updater_core vexlo_updater_window
+install(TARGETS vexlo_updater_window
   LIBRARY DESTINATION ${VEXLO_UPDATER_INSTALL_DIR} COMPONENT updater
   PERMISSIONS ${VEXLO_LIBRARY_PERMISSIONS})
 file(RELATIVE_PATH vexlo_updater_link_target

@@ -2,7 +2,7 @@
 # finds the others from where it lies and the tree works wherever it is copied:
 #   bin/vexlo-updater                 a symbolic link to the updater in its own folder
 #   bin/vexlo-skin-view               the skin viewer
-#   lib/vexlo/                        the updater's three files, which stay together
+#   lib/vexlo/                        the updater's two files, which stay together
 #   lib/libvexlo-ui.so.N              the UI library
 #   lib/vexlo-uiN/                    the library's private modules (the movie player)
 #   include/vexlo/ui/, lib/pkgconfig/, lib/cmake/VexloUI/   for programs built on it

@@ -10,8 +10,9 @@
 #   4. copies the tree to another prefix, uninstalls the first (every file of
 #      install_manifest.txt) and checks nothing is left, then runs the copied updater
 #      (through its bin/ link) on the ordinary road against the local update service: the
-#      popup's install button starts the sample installer, so the core and the window
-#      module were found; the copied skin viewer loads the library's movie module;
+#      popup's install button starts the sample installer, so the window module was found
+#      and bound to the executable's core; the copied skin viewer loads the library's movie
+#      module;
 #   5. builds the Debian packages, runs lintian on them, and when running as root installs
 #      them, builds and runs the example against /usr, and removes them again.
 # Reuses build/ (tools/build.sh); everything it makes goes to out/check-install/.
@@ -127,10 +128,10 @@ set -e
 kill "$service_pid" 2>/dev/null || true
 [ "$code" = 0 ] || { cat "$road/updater.log"; fail "the copied updater ended with $code"; }
 [ -s "$road/installer-record.txt" ] || { cat "$road/updater.log"; fail "the copied updater's popup did not start the installer"; }
-for piece in libvexlo-updater-core.so vexlo-updater-window.so; do
-    grep -qF "$moved/lib/vexlo/$piece" "$road"/ld.* || fail "$piece was not loaded from the copy"
-done
-echo "   $moved/bin/vexlo-updater -> $(readlink "$moved/bin/vexlo-updater"): core and window module loaded from the copy, installer started as: $(cat "$road/installer-record.txt")"
+grep -qF "$moved/lib/vexlo/vexlo-updater-window.so" "$road"/ld.* || fail "the window module was not loaded from the copy"
+# The executable carries the core and the module binds to it: no core file is ever looked for.
+! grep -q "libvexlo-updater-core" "$road"/ld.* || fail "a core library was looked for beside the executable"
+echo "   $moved/bin/vexlo-updater -> $(readlink "$moved/bin/vexlo-updater"): window module loaded from the copy and bound to the executable's core, installer started as: $(cat "$road/installer-record.txt")"
 
 if [ -e build/vexlo-movie-gst.so ]; then
     VEXLO_DISPLAY=headless LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/viewer-ld" \

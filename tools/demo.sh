@@ -7,7 +7,8 @@
 #   signed    - the forced update with a signing key: the service signs the installer,
 #               the updater checks the signature and starts it
 #   tampered  - the same, with one byte of the installer changed after it was signed:
-#               the updater refuses it, starts nothing and removes the download
+#               the updater refuses it while it downloads, starts nothing and leaves
+#               nothing of it in the Update folder
 #   current   - nothing newer: the updater ends at once and shows nothing
 # and then renders the control gallery (skin/gallery/) with the skin viewer: one PNG per
 # family page of its gallery window in out/demo/gallery/.
@@ -83,7 +84,7 @@ run_road() {
         if [ -e "$dir/data/Vexlo/Update/setup_2.2.0.1.exe" ]; then
             echo "   the download is kept in the Update folder"
         else
-            echo "   the download was removed from the Update folder"
+            echo "   nothing of the download is left in the Update folder"
         fi
     fi
     echo "   requests it made:"

@@ -13,6 +13,7 @@ libtinyxml-dev
 libminizip-dev zlib1g-dev
 libinih-dev
 libssl-dev openssl
+libsodium-dev
 libcpp-httplib-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 libpixman-1-dev libcairo2-dev

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <iconv.h>
+#include <type_traits>
 
 namespace vexlo::platform {
 namespace {
@@ -73,6 +74,30 @@ int ConvertRun(iconv_t cd, const char*& in, size_t& inLeft, std::string& out) {
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// Code pages that map the 128 ASCII characters to the same bytes both ways. Text of
+// ASCII alone converts without the conversion library there: its first use maps module
+// files and tables, which a start that only sends and reads ASCII need not pay for.
+bool KeepsAscii(int codePage) {
+    switch (codePage) {
+        case 936:
+        case 1252:
+        case 20127:
+        case 28591:
+        case 65001:
+            return true;
+        default:
+            return false;
+    }
+}
+
+template <typename Char>
+bool IsAscii(std::basic_string_view<Char> text) {
+    for (const Char c : text) {
+        if (static_cast<std::make_unsigned_t<Char>>(c) >= 0x80) return false;
+    }
+    return true;
+}
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
@@ -84,6 +109,7 @@ std::string WideToAnsi(WStringView text, int codePage, bool* usedDefault) {
     if (usedDefault) *usedDefault = false;
     std::string out;
     if (text.empty()) return out;
+    if (KeepsAscii(codePage) && IsAscii(text)) return std::string(text.begin(), text.end());
     Converter conv(IconvName(codePage), "UTF-16LE");
     if (!conv.valid()) {
         // Unknown code page: only ASCII survives.
@@ -132,6 +158,7 @@ WString AnsiToWide(std::string_view text, int codePage, bool* ok) {
     if (ok) *ok = true;
     WString out;
     if (text.empty()) return out;
+    if (KeepsAscii(codePage) && IsAscii(text)) return AsciiToWide(text);
     Converter conv("UTF-16LE", IconvName(codePage));
     if (!conv.valid()) {
         if (ok) *ok = false;

@@ -16,7 +16,9 @@ namespace {
 constexpr size_t kMaxEncodedName = 240;
 constexpr size_t kHashedPrefix = 200;
 
-// Unicode case mapping regardless of the process's own locale.
+// Unicode case mapping regardless of the process's own locale. Made at the first name
+// outside ASCII: loading it maps the locale's character tables, which names of ASCII alone
+// (all the updater's own) never need.
 locale_t CaseLocale() {
     static const locale_t locale = [] {
         locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -33,12 +35,13 @@ bool IsSafeByte(unsigned char c) {
 }  // namespace
 
 WString FoldName(WStringView name) {
-    const locale_t locale = CaseLocale();
     WString out(name);
     for (char16_t& c : out) {
         if (c >= u'a' && c <= u'z') {
             c = static_cast<char16_t>(c - u'a' + u'A');
-        } else if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF) && locale != nullptr) {
+        } else if (c >= 0x80 && (c < 0xD800 || c > 0xDFFF)) {
+            const locale_t locale = CaseLocale();
+            if (locale == nullptr) continue;
             const wint_t upper = towupper_l(static_cast<wint_t>(c), locale);
             if (upper < 0x10000) c = static_cast<char16_t>(upper);
         }

@@ -45,6 +45,7 @@ ElfDynamicInfo ReadElfDynamicInfo(const std::filesystem::path& path) {
                 Elf64_Dyn entry{};
                 if (!ReadAt(bytes, section.sh_offset + at, entry) || entry.d_tag == DT_NULL) break;
                 if (entry.d_tag == DT_NEEDED) info.needed.push_back(StringAt(bytes, strings, entry.d_un.d_val));
+                if (entry.d_tag == DT_SONAME) info.soname = StringAt(bytes, strings, entry.d_un.d_val);
             }
         } else if (section.sh_type == SHT_DYNSYM) {
             for (uint64_t at = 0; at + sizeof(Elf64_Sym) <= section.sh_size; at += sizeof(Elf64_Sym)) {

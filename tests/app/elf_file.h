@@ -11,6 +11,7 @@ namespace vexlo::testing {
 struct ElfDynamicInfo {
     bool valid = false;
     std::vector<std::string> needed;        // DT_NEEDED entries, in order
+    std::string soname;                     // DT_SONAME, "" when there is none
     std::set<std::string> strongDefinitions;  // global, non-weak, defined dynamic symbols
 };
 

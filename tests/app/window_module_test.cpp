@@ -1,6 +1,6 @@
-// The updater comes in three files: the executable, the core library it needs, and the
-// window module it loads only for the road that shows a window. A start with nothing to
-// do must not pay for the UI library, the drawing libraries or the displays.
+// The updater comes in two files: the executable, which carries the core, and the window
+// module it loads only for the road that shows a window. A start with nothing to do must
+// not pay for the UI library, the drawing libraries or the displays.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <netinet/in.h>
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,29 +43,33 @@ std::vector<std::string> WindowOnlyLibrariesIn(const std::vector<std::string>& n
     return found;
 }
 
-const std::string kCoreName = fs::path(VEXLO_UPDATER_CORE_PATH).filename().string();
-
-TEST(UpdaterFiles, TheExecutableAndItsCoreNeedNoWindowLibrary) {
+TEST(UpdaterFiles, TheExecutableCarriesItsCoreAndNeedsNoWindowLibrary) {
     const ElfDynamicInfo executable = ReadElfDynamicInfo(VEXLO_UPDATER_PATH);
-    const ElfDynamicInfo core = ReadElfDynamicInfo(VEXLO_UPDATER_CORE_PATH);
     ASSERT_TRUE(executable.valid);
-    ASSERT_TRUE(core.valid);
-    EXPECT_EQ(std::count(executable.needed.begin(), executable.needed.end(), kCoreName), 1);
     EXPECT_EQ(WindowOnlyLibrariesIn(executable.needed), std::vector<std::string>{});
-    EXPECT_EQ(WindowOnlyLibrariesIn(core.needed), std::vector<std::string>{});
+    // No library of ours: only the system's.
+    for (const std::string& name : executable.needed) EXPECT_EQ(name.find("vexlo"), std::string::npos) << name;
+    EXPECT_TRUE(executable.strongDefinitions.count("_ZN5vexlo6client9ClientAPI11GetInstanceEv"))
+        << "the core's symbols are there for the window module";
 }
 
-TEST(UpdaterFiles, TheWindowModuleBindsToTheCoreInsteadOfCopyingIt) {
-    // A second copy of a core object in the module would run its initialisers again on
-    // the core's instances, or keep single instances twice.
-    const ElfDynamicInfo core = ReadElfDynamicInfo(VEXLO_UPDATER_CORE_PATH);
+TEST(UpdaterFiles, TheWindowModuleBindsToTheExecutablesCoreInsteadOfCopyingIt) {
+    // The module needs the core by the name the executable answers to, so the loader takes
+    // the running executable for it. A second copy of a core object in the module would run
+    // its initialisers again on the core's instances, or keep single instances twice.
+    const ElfDynamicInfo executable = ReadElfDynamicInfo(VEXLO_UPDATER_PATH);
     const ElfDynamicInfo module = ReadElfDynamicInfo(VEXLO_UPDATER_WINDOW_PATH);
-    ASSERT_TRUE(core.valid);
+    ASSERT_TRUE(executable.valid);
     ASSERT_TRUE(module.valid);
-    EXPECT_EQ(std::count(module.needed.begin(), module.needed.end(), kCoreName), 1);
+    ASSERT_FALSE(executable.soname.empty());
+    EXPECT_EQ(std::count(module.needed.begin(), module.needed.end(), executable.soname), 1);
     std::vector<std::string> both;
-    std::set_intersection(core.strongDefinitions.begin(), core.strongDefinitions.end(),
+    std::set_intersection(executable.strongDefinitions.begin(), executable.strongDefinitions.end(),
                           module.strongDefinitions.begin(), module.strongDefinitions.end(), std::back_inserter(both));
+    // The linker marks the ends of every object's data with these; nobody binds to them.
+    for (const char* marker : {"__bss_start", "_edata", "_end"}) {
+        both.erase(std::remove(both.begin(), both.end(), marker), both.end());
+    }
     EXPECT_EQ(both, std::vector<std::string>{});
     EXPECT_TRUE(module.strongDefinitions.count("vexlo_updater_window_road"));
 }
@@ -138,11 +143,18 @@ TEST(UpdaterStart, WhileTheCheckRunsNoWindowLibraryIsLoadedEvenOnADesktop) {
 
     ASSERT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, 0);
-    const bool coreMapped = std::any_of(mapped.begin(), mapped.end(), [](const std::string& file) {
-        return file.find(kCoreName) != std::string::npos;
+    const bool curlMapped = std::any_of(mapped.begin(), mapped.end(), [](const std::string& file) {
+        return file.find("libcurl") != std::string::npos;
     });
-    EXPECT_TRUE(coreMapped) << "the process's mappings were not read";
+    EXPECT_TRUE(curlMapped) << "the process's mappings were not read";
     EXPECT_EQ(WindowOnlyLibrariesIn(mapped), std::vector<std::string>{});
+    // Nor a character-set conversion module or a locale's tables: every text of the check
+    // so far (identity values, registry names, the query) is ASCII.
+    std::vector<std::string> textTables;
+    std::copy_if(mapped.begin(), mapped.end(), std::back_inserter(textTables), [](const std::string& file) {
+        return file.find("/gconv/") != std::string::npos || file.find("/locale/") != std::string::npos;
+    });
+    EXPECT_EQ(textTables, std::vector<std::string>{});
 }
 
 Json::Value OrdinaryOffer() {
@@ -164,7 +176,7 @@ TEST(UpdaterStart, TheWindowModuleIsFoundBesideTheExecutableWhereverItLiesAndOnl
 
     const fs::path bin = sandbox.root() / "elsewhere";
     fs::create_directories(bin);
-    for (const char* file : {VEXLO_UPDATER_PATH, VEXLO_UPDATER_CORE_PATH, VEXLO_UPDATER_WINDOW_PATH}) {
+    for (const char* file : {VEXLO_UPDATER_PATH, VEXLO_UPDATER_WINDOW_PATH}) {
         fs::copy_file(file, bin / fs::path(file).filename());
     }
     sandbox.SetProgram(bin / fs::path(VEXLO_UPDATER_PATH).filename());

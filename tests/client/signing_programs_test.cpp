@@ -1,5 +1,5 @@
-// The signing side as a packager uses it: vexlo-sign-installer, and the openssl command
-// lines the README gives instead.
+// The signing side as a packager uses it: vexlo-sign-installer, with keys it makes or the
+// openssl command lines of the README make.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -75,14 +75,19 @@ TEST_F(SigningPrograms, TheToolMakesAKeySignsAndChecksAsTheUpdaterDoes) {
     EXPECT_EQ(RunCommand(Tool("verify " + keygen.output + " " + installer + " " + sign.output)).exitCode, 1);
 }
 
-TEST_F(SigningPrograms, TheOpensslCommandLinesOfTheReadmeMakeWhatTheUpdaterReads) {
+TEST_F(SigningPrograms, KeysMadeWithTheOpensslCommandLinesOfTheReadmeSignWithTheTool) {
     const std::string keyFile = dir.File("key.pem");
     ASSERT_EQ(RunCommand("openssl genpkey -algorithm ed25519 -out " + keyFile).exitCode, 0);
     const std::string publicKey = RunCommand("openssl pkey -in " + keyFile + " -pubout -outform DER | tail -c 32 | base64").output;
-    const std::string signature =
-        RunCommand("openssl pkeyutl -sign -rawin -inkey " + keyFile + " -in " + installer + " | base64 -w0").output;
-    EXPECT_TRUE(Verifies(installer, signature, publicKey)) << publicKey << " " << signature;
     EXPECT_EQ(RunCommand(Tool("public " + keyFile)).output, publicKey);
+    const CommandResult sign = RunCommand(Tool("sign " + keyFile + " " + installer));
+    ASSERT_EQ(sign.exitCode, 0);
+    EXPECT_TRUE(Verifies(installer, sign.output, publicKey)) << publicKey << " " << sign.output;
+    // The key signs the digest with the prehashed variant, not the bytes themselves: what
+    // the plain command line signs is no signature the updater takes.
+    const std::string plain =
+        RunCommand("openssl pkeyutl -sign -rawin -inkey " + keyFile + " -in " + installer + " | base64 -w0").output;
+    EXPECT_FALSE(Verifies(installer, plain, publicKey)) << plain;
 }
 
 }  // namespace

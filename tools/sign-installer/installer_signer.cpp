@@ -4,6 +4,7 @@
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <sodium.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,9 +18,6 @@ namespace {
 
 struct KeyFree {
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct ContextFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 struct KeyContextFree {
     void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
@@ -80,15 +78,27 @@ std::optional<std::string> PublicOf(EVP_PKEY* key) {
     return Base64(raw, length);
 }
 
+// The private key file holds the key's 32-byte seed; the library signs with the seed and
+// the public key together, which it derives from the seed.
 std::optional<std::string> Sign(EVP_PKEY* key, std::string_view bytes) {
-    std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
-    if (!context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key) != 1) return std::nullopt;
-    unsigned char signature[64];
-    size_t length = sizeof signature;
-    if (EVP_DigestSign(context.get(), signature, &length, reinterpret_cast<const unsigned char*>(bytes.data()),
-                       bytes.size()) != 1)
+    unsigned char seed[crypto_sign_ed25519_SEEDBYTES];
+    size_t seedLength = sizeof seed;
+    if (sodium_init() < 0 || EVP_PKEY_get_raw_private_key(key, seed, &seedLength) != 1 || seedLength != sizeof seed)
         return std::nullopt;
-    return Base64(signature, length);
+    unsigned char publicKey[crypto_sign_ed25519_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_ed25519_SECRETKEYBYTES];
+    const int derived = crypto_sign_ed25519_seed_keypair(publicKey, secretKey, seed);
+    sodium_memzero(seed, sizeof seed);
+    std::optional<std::string> text;
+    crypto_sign_ed25519ph_state state;
+    unsigned char signature[crypto_sign_ed25519_BYTES];
+    if (derived == 0 && crypto_sign_ed25519ph_init(&state) == 0 &&
+        crypto_sign_ed25519ph_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 0 &&
+        crypto_sign_ed25519ph_final_create(&state, signature, nullptr, secretKey) == 0) {
+        text = Base64(signature, sizeof signature);
+    }
+    sodium_memzero(secretKey, sizeof secretKey);
+    return text;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// The signing side of the installers' Ed25519 signatures: key pairs and signatures as the
-// updater reads them (client/installer_signature.h). Used by vexlo-sign-installer, the
-// local update service and the tests.
+// The signing side of the installers' signatures: Ed25519 key pairs, and Ed25519ph
+// signatures (RFC 8032, the empty context) as the updater reads them
+// (client/installer_signature.h). Used by vexlo-sign-installer, the local update service
+// and the tests.
 #include <optional>
 #include <string>
 
@@ -12,8 +13,8 @@ namespace vexlo::signing {
 std::optional<std::string> GenerateKeyFile(const std::string& privateKeyPath);
 // The base64 public key of a private key file (PEM, as written above or by openssl genpkey).
 std::optional<std::string> PublicKeyText(const std::string& privateKeyPath);
-// The base64 Ed25519 signature of the file's bytes, as one copy of them read whole (a file
-// that changes length while it is read gives nothing).
+// The base64 signature of the file's bytes, as one copy of them read whole (a file that
+// changes length while it is read gives nothing).
 std::optional<std::string> SignFile(const std::string& privateKeyPath, const std::string& filePath);
 
 // The same in memory, for tests: a fresh private key as PEM text, its public key, and a
