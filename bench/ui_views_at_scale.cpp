@@ -22,6 +22,7 @@
 #include "ui/controls/data_views/tree_list.h"
 #include "ui/controls/lists/list_box.h"
 #include "ui/controls/lists/list_box_ex.h"
+#include "ui/controls/scroll/scroll_view.h"
 #include "ui/core/windows/painting.h"
 #include "ui/core/windows/plugin_functions.h"
 #include "ui/core/windows/window_record.h"
@@ -39,6 +40,11 @@ std::u16string Num(int v) {
 
 constexpr std::u16string_view kBar =
     u"<scrollbar name=\"vb\" style=\"box\" left=\"-14\" width=\"14\" vertanchor=\"2\" step=\"20\" arrowheight=\"14\"/>";
+// The scrolled views lay out their bars only when they have both.
+constexpr std::u16string_view kBars =
+    u"<scrollbar name=\"vb\" style=\"box\" left=\"-14\" width=\"14\" vertanchor=\"2\" step=\"20\" arrowheight=\"14\"/>"
+    u"<scrollbar name=\"hb\" style=\"box\" vert=\"false\" top=\"-14\" height=\"14\" horzanchor=\"2\" step=\"20\" "
+    u"arrowheight=\"14\"/>";
 constexpr std::u16string_view kRowTemplate =
     u"<layout name=\"row\" type=\"1\" visible=\"false\" width=\"280\" height=\"20\" style=\"box\">"
     u"<static width=\"180\" height=\"20\" text=\"name\"/><static width=\"100\" height=\"20\" text=\"size\"/></layout>";
@@ -47,6 +53,7 @@ enum class View { kListCtrl, kTreeList, kReportView, kListBox, kListBoxEx };
 
 std::u16string Controls(View view) {
     const std::u16string bar(kBar);
+    const std::u16string bars(kBars);
     const std::u16string header =
         u"<headerctrl name=\"h\" left=\"10\" width=\"300\" height=\"20\" itemstyle=\"box\" listctrl=\"v\"/>";
     switch (view) {
@@ -55,8 +62,8 @@ std::u16string Controls(View view) {
             const std::u16string element = view == View::kListCtrl ? u"listctrl" : u"treelistctrl";
             return header + u"<" + element +
                    u" name=\"v\" left=\"10\" top=\"20\" width=\"300\" height=\"400\" headerctrl=\"h\" "
-                   u"vertscrollbar=\"vb\">" +
-                   bar + u"</" + element + u">" + std::u16string(kRowTemplate) +
+                   u"vertscrollbar=\"vb\" horzscrollbar=\"hb\">" +
+                   bars + u"</" + element + u">" + std::u16string(kRowTemplate) +
                    u"<layout name=\"trow\" type=\"1\" visible=\"false\" width=\"280\" height=\"20\" style=\"box\">"
                    u"<treelistitem width=\"180\" height=\"20\"><static width=\"150\" height=\"20\" text=\"name\"/>"
                    u"</treelistitem><static width=\"100\" height=\"20\" text=\"size\"/></layout>";
@@ -64,8 +71,8 @@ std::u16string Controls(View view) {
         case View::kReportView:
             return u"<reportview name=\"v\" left=\"10\" top=\"20\" width=\"300\" height=\"400\" horzanchor=\"3\" "
                    u"vertanchor=\"3\" headerheight=\"20\" headerstyle=\"box\" linestyle=\"box\" cellstyle=\"box\" "
-                   u"vertscrollbar=\"vb\">" +
-                   bar + u"</reportview>";
+                   u"vertscrollbar=\"vb\" horzscrollbar=\"hb\">" +
+                   bars + u"</reportview>";
         case View::kListBox:
             return u"<listbox name=\"v\" left=\"10\" top=\"20\" width=\"300\" height=\"400\" itemheight=\"20\" "
                    u"itemstyle=\"box\" vertscrollbar=\"vb\">" +
@@ -157,6 +164,15 @@ void Sizes(benchmark::internal::Benchmark* b) {
     }
 }
 
+// The view's vertical offset, however the view keeps it.
+int32_t Offset(ViewWindow& v) {
+    duPlugin* view = v.w.Find(u"v");
+    if (auto* scrolled = dynamic_cast<duScrollView*>(view)) return scrolled->yOffset();
+    if (auto* box = dynamic_cast<duListBoxEx*>(view)) return box->offset();
+    if (auto* box = dynamic_cast<duListBox*>(view)) return box->offset();
+    return -1;
+}
+
 std::string Label(const benchmark::State& state) {
     return std::string(Name(static_cast<View>(state.range(0)))) + ", " + std::to_string(state.range(1)) + " rows";
 }
@@ -170,6 +186,11 @@ void BM_WheelNotch(benchmark::State& state) {
         v.w.harness().Wheel(at.x, at.y, (notch++ / 8) % 2 ? 120 : -120);
         v.w.harness().Pump();
     }
+    // A notch that scrolled nothing would measure nothing.
+    const int32_t before = Offset(v);
+    v.w.harness().Wheel(at.x, at.y, -120);
+    v.w.harness().Pump();
+    if (Offset(v) == before) state.SkipWithError("the wheel did not scroll the view");
     state.SetLabel(Label(state));
 }
 BENCHMARK(BM_WheelNotch)->Apply(Sizes)->Unit(benchmark::kMicrosecond);

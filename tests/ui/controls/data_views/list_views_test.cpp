@@ -309,6 +309,22 @@ TEST(ListCtrl, ClicksSelectAndMovesMakeOtherRowsHot) {
     EXPECT_EQ(v.l->SwapRows(0, 3), 0);
 }
 
+TEST(ListCtrl, TheWheelScrollsTheListAfterAClickInIt) {
+    Views v;
+    ASSERT_TRUE(v.w.ok() && v.l);
+    for (int i = 0; i < 50; ++i) ASSERT_NE(v.l->InsertRow(-1, u"row"), nullptr);
+    headless::HeadlessHarness& h = v.w.harness();
+    const gfx::Rect list = RectOf(v.l);
+    h.Click(v.w.host(), list.left + 20, list.top + 10);
+    h.Pump();
+    ASSERT_TRUE(v.l->wheelFocus());
+    const gfx::Point at = h.ToScreen(v.w.host(), list.left + 20, list.top + 30);
+    h.Wheel(at.x, at.y, -120);
+    h.Pump();
+    EXPECT_GT(v.l->yOffset(), 0) << "a notch down scrolls the rows";
+    EXPECT_GT(v.l->firstVisibleIndex(), 0);
+}
+
 TEST(ListCtrl, TenThousandRowsScrollShowingOnlyThoseInView) {
     Views v;
     ASSERT_TRUE(v.w.ok() && v.l);
