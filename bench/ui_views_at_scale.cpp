@@ -253,6 +253,11 @@ void BM_ManyControlsMouseMove(benchmark::State& state) {
     }
     w.harness().backend().SetKeepFrames(false);
     w.harness().backend().ClearFrames();
+    // The first visit of each control under the path builds what its painting caches.
+    for (int i = 0; i < 200; ++i) {
+        w.harness().MoveTo(w.host(), 120 + i % 7, 200 + (i % 5) * 3);
+        w.harness().Pump();
+    }
     int k = 0;
     for (auto _ : state) {
         w.harness().MoveTo(w.host(), 120 + k % 7, 200 + (k % 5) * 3);
