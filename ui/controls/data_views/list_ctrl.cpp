@@ -98,9 +98,12 @@ RowSlot duListCtrl::MakeRow(const char16_t* templateName) {
     r.height = known->height;
     // The first row of a template is made at once: its fresh state is what every later
     // row of the template is compared with, and its height every row's until it changes.
-    if (!known->baseline && !Hydrate(slot)) {
-        FreeSlot(slot);
-        return kNoRowSlot;
+    if (!known->baseline) {
+        if (!Hydrate(slot)) {
+            FreeSlot(slot);
+            return kNoRowSlot;
+        }
+        ScheduleReturn();
     }
     ++rowCounter_;
     return slot;
