@@ -274,8 +274,11 @@ void BM_ListRowMemory(benchmark::State& state) {
         auto* list = v->w.FindAs<duListCtrl>(u"v");
         const size_t before = mallinfo2().uordblks;
         for (int i = 0; i < 10000; ++i) list->InsertRow(-1, u"row");
+        // The turn ends: the rows out of view go back to the store.
+        v->w.harness().Pump();
         const size_t after = mallinfo2().uordblks;
         state.counters["bytes_per_row"] = static_cast<double>(after - before) / 10000.0;
+        state.counters["live_rows"] = static_cast<double>(list->liveRowCount());
     }
     state.SetLabel("list control, a row of two cells");
 }

@@ -110,6 +110,9 @@ inline constexpr uint32_t WM_APP = 0x8000;
 // The UI library's notification to its host window: wParam is the notifying control,
 // lParam points to a NotificationRecord that lives only during the call.
 inline constexpr uint32_t WM_UI_NOTIFY = 1416;  // 0x588
+// The UI library's reminder to itself, posted to a host window: the list controls of the
+// window put back the rows they made for the turn that has ended. Hosts let it pass.
+inline constexpr uint32_t WM_UI_ROWS_RETURN = 1430;  // 0x596
 struct NotificationRecord {
     int32_t code;
     int32_t first;

@@ -2,6 +2,7 @@
 // The bounds of the data views (tree, header, list, tree list). Hosts and skin scripts
 // fill these views with whatever they have, so every count is capped here and every
 // size sum is done in 64 bits and clamped.
+#include <cstddef>
 #include <cstdint>
 
 namespace vexlo::ui {
@@ -11,8 +12,10 @@ namespace vexlo::ui {
 inline constexpr int32_t kMaxTreeItems = 1'000'000;
 // Columns of one header.
 inline constexpr int32_t kMaxHeaderColumns = 256;
-// Rows of one list control (each is a live control of the window).
+// Rows of one list control (a record each; only those in view or given out are controls).
 inline constexpr int32_t kMaxListRows = 200'000;
+// Templates the rows of one list control are made from.
+inline constexpr size_t kMaxListTemplates = 1024;
 
 // The reserved item handles: they never name an item.
 inline constexpr uint32_t kRootItemHandle = 0xFFFF0000u;

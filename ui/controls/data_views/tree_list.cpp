@@ -24,14 +24,43 @@ duTreeListItem* ItemControlOfRow(const duPlugin* row) {
 
 duTreeListCtrl::~duTreeListCtrl() = default;
 
-duTreeListItem* duTreeListCtrl::ItemControl(ItemHandle item) const {
-    const Tree::Node* n = items_.Get(item);
-    return n ? ItemControlOfRow(n->data.row.get()) : nullptr;
+RowSlot duTreeListCtrl::SlotOf(ItemHandle item) const {
+    const Tree::Node* n = item == kRootItemHandle ? nullptr : items_.Get(item);
+    return n ? n->data.row : kNoRowSlot;
 }
 
-duPlugin* duTreeListCtrl::GetItemRow(ItemHandle item) const {
-    const Tree::Node* n = items_.Get(item);
-    return n ? n->data.row.get() : nullptr;
+duTreeListItem* duTreeListCtrl::ItemControl(ItemHandle item) { return ItemControlOfRow(GetItemRow(item)); }
+
+duPlugin* duTreeListCtrl::GetItemRow(ItemHandle item) {
+    const RowSlot slot = SlotOf(item);
+    return slot == kNoRowSlot ? nullptr : HandOut(slot);
+}
+
+void duTreeListCtrl::OnRowMade(RowSlot slot, duPlugin& row) {
+    const ItemHandle h = RowTag(slot);
+    const Tree::Node* n = items_.Get(h);
+    duTreeListItem* control = ItemControlOfRow(&row);
+    if (!n || !control) return;
+    control->SetLevel(n->level);
+    control->SetExpanded(n->expanded ? 1 : 0);
+    control->SetHasCheckBox(n->data.hasCheckBox);
+    control->SetCheckState(n->data.checkState);
+    control->SetItem(h);
+    control->LayoutContent();
+}
+
+void duTreeListCtrl::OnRowUnmaking(RowSlot slot, duPlugin& row) {
+    Tree::Node* n = items_.Get(RowTag(slot));
+    const duTreeListItem* control = ItemControlOfRow(&row);
+    if (!n || !control) return;
+    // A script may have set them on the control itself.
+    n->data.checkState = control->GetCheckState();
+    n->data.hasCheckBox = control->GetHasCheckBox();
+}
+
+void duTreeListCtrl::OnRowDropped(RowSlot slot, uint32_t tag) {
+    Tree::Node* n = items_.Get(tag);
+    if (n && n->data.row == slot) n->data.row = kNoRowSlot;
 }
 
 int32_t duTreeListCtrl::RowPositionFor(ItemHandle item) const {
@@ -45,7 +74,7 @@ int32_t duTreeListCtrl::RowPositionFor(ItemHandle item) const {
         }
     }
     if (before == kRootItemHandle) return 0;
-    const int32_t index = IndexOfRow(GetItemRow(before));
+    const int32_t index = IndexOfSlot(SlotOf(before));
     return index < 0 ? GetRowCount() : index + 1;
 }
 
@@ -55,25 +84,21 @@ ItemHandle duTreeListCtrl::InsertItem(ItemHandle parent, ItemHandle insertAfter,
     if (!items_.Get(parent)) return kNoItem;
     const ItemHandle h = items_.Insert(parent, insertAfter, ListItem{});
     if (h == kNoItem) return kNoItem;
-    duPlugin* row = MakeRow(templateName);
-    if (!row || !controls::IsAlive(this)) {
+    const PluginRef self(this);
+    const RowSlot slot = MakeRow(templateName);
+    if (slot == kNoRowSlot || !self.alive()) {
         if (items_.Get(h)) {
             items_.Unlink(h);
             items_.FreeSubtree(h, [](ItemHandle, Tree::Node&) {});
         }
         return kNoItem;
     }
-    Tree::Node& n = *items_.Get(h);
-    n.data.row = row;
-    if (duTreeListItem* control = ItemControlOfRow(row)) {
-        control->SetLevel(n.level);
-        control->SetExpanded(n.expanded ? 1 : 0);
-        control->SetHasCheckBox(1);
-        control->SetItem(h);
-        control->LayoutContent();
-    }
+    items_.Get(h)->data.row = slot;
+    SetRowTag(slot, h);
+    // The template's first row was made at once, before it knew its item.
+    if (duPlugin* row = LiveRow(slot)) OnRowMade(slot, *row);
     // A row under a collapsed item waits outside the row list until its parent opens.
-    if (items_.IsShown(h)) AddRowAt(RowPositionFor(h), row);
+    if (items_.IsShown(h)) AddRowAt(RowPositionFor(h), slot);
     return h;
 }
 
@@ -81,9 +106,9 @@ int32_t duTreeListCtrl::DeleteItem(ItemHandle item) {
     item = items_.ParentOrRoot(item);
     if (!items_.Get(item)) return 0;
     if (item != kRootItemHandle) items_.Unlink(item);
-    std::unordered_set<const duPlugin*> gone;
+    std::unordered_set<RowSlot> gone;
     items_.FreeSubtree(item, [&gone](ItemHandle, Tree::Node& n) {
-        if (duPlugin* row = n.data.row.get()) gone.insert(row);
+        if (n.data.row != kNoRowSlot) gone.insert(n.data.row);
     });
     const PluginRef self(this);
     DeleteRows(gone);
@@ -94,17 +119,17 @@ int32_t duTreeListCtrl::DeleteItem(ItemHandle item) {
 }
 
 int32_t duTreeListCtrl::GetItemIndex(ItemHandle item) const {
-    const duPlugin* row = GetItemRow(item);
-    return row ? IndexOfRow(row) : -1;
+    const RowSlot slot = SlotOf(item);
+    return slot == kNoRowSlot ? -1 : IndexOfSlot(slot);
 }
 
 int32_t duTreeListCtrl::Expand(ItemHandle item, bool expanded) {
     Tree::Node* n = items_.Get(item);
     if (!n || item == kRootItemHandle || n->expanded == expanded || n->firstChild == kNoItem) return 0;
     const int32_t rowIndex = items_.IsShown(item) ? GetItemIndex(item) : -1;
-    std::vector<duPlugin*> moved;
+    std::vector<RowSlot> moved;
     items_.SetExpanded(item, expanded, [&moved](ItemHandle, const Tree::Node& child) {
-        if (duPlugin* row = child.data.row.get()) moved.push_back(row);
+        if (child.data.row != kNoRowSlot) moved.push_back(child.data.row);
     });
     if (rowIndex >= 0) {
         if (expanded) PutBackRows(rowIndex + 1, moved);
@@ -114,27 +139,22 @@ int32_t duTreeListCtrl::Expand(ItemHandle item, bool expanded) {
     UpdateScrollBars();
     Relayout();
     if (!self.alive()) return 1;
-    if (duTreeListItem* control = ItemControl(item)) control->SetExpanded(expanded ? 1 : 0);
+    if (duTreeListItem* control = ItemControlOfRow(LiveRow(SlotOf(item)))) control->SetExpanded(expanded ? 1 : 0);
     controls::Redraw(this, true);
     return 1;
 }
 
 ItemHandle duTreeListCtrl::GetSelectedItem() const {
-    const duPlugin* selected = GetSelectedRow();
-    if (!selected) return kNoItem;
-    if (const duTreeListItem* control = ItemControlOfRow(selected)) {
-        if (GetItemRow(control->GetItem()) == selected) return control->GetItem();
-    }
-    for (ItemHandle h = items_.NextPreOrder(kRootItemHandle); h != kNoItem; h = items_.NextPreOrder(h)) {
-        if (GetItemRow(h) == selected) return h;
-    }
-    return kNoItem;
+    const RowSlot selected = selectedSlot();
+    if (selected == kNoRowSlot) return kNoItem;
+    const ItemHandle h = RowTag(selected);
+    return SlotOf(h) == selected ? h : kNoItem;
 }
 
 int32_t duTreeListCtrl::SelectItem(ItemHandle item) {
-    duPlugin* row = item == kRootItemHandle ? nullptr : GetItemRow(item);
-    if (!row || row == GetSelectedRow()) return 0;
-    SetSelectedRow(row);
+    const RowSlot slot = SlotOf(item);
+    if (slot == kNoRowSlot || slot == selectedSlot()) return 0;
+    SetSelectedRow(slot);
     return 1;
 }
 
@@ -152,12 +172,18 @@ ItemHandle duTreeListCtrl::GetFirstChildItem(ItemHandle item) const { return ite
 // ---- Check states ---------------------------------------------------------------------
 
 int32_t duTreeListCtrl::CheckStateOf(ItemHandle item) const {
-    const duTreeListItem* control = ItemControl(item);
-    return control ? control->GetCheckState() : kUnchecked;
+    const RowSlot slot = SlotOf(item);
+    // The control, while there is one, has the last word: a script may set it directly.
+    if (const duTreeListItem* control = ItemControlOfRow(LiveRow(slot))) return control->GetCheckState();
+    const Tree::Node* n = items_.Get(item);
+    return n && item != kRootItemHandle ? n->data.checkState : kUnchecked;
 }
 
 void duTreeListCtrl::SetItemCheckState(ItemHandle item, int32_t state) {
-    if (duTreeListItem* control = ItemControl(item)) control->SetCheckState(state);
+    Tree::Node* n = items_.Get(item);
+    if (!n || item == kRootItemHandle) return;
+    n->data.checkState = state;
+    if (duTreeListItem* control = ItemControlOfRow(LiveRow(n->data.row))) control->SetCheckState(state);
 }
 
 bool duTreeListCtrl::AnyChildDisagrees(ItemHandle parent, bool checked) const {

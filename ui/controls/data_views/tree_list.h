@@ -37,25 +37,36 @@ public:
     int32_t Expand(ItemHandle item, bool expanded);
     ItemHandle GetSelectedItem() const;
     int32_t SelectItem(ItemHandle item);
-    duPlugin* GetItemRow(ItemHandle item) const;
+    // The item's row, made a control if need be (as the list's GetRow).
+    duPlugin* GetItemRow(ItemHandle item);
     bool IsExpanded(ItemHandle item) const;
     ItemHandle GetParentItem(ItemHandle item) const;
     ItemHandle GetNextSiblingItem(ItemHandle item) const;
     ItemHandle GetFirstChildItem(ItemHandle item) const;
     void SetCheck(ItemHandle item, bool checked, bool repaint);
     int32_t GetItemCount() const { return items_.count(); }
-    // The item control of an item's row, none without one.
-    duTreeListItem* ItemControl(ItemHandle item) const;
+    // The item control of an item's row, none without one (made as GetItemRow makes it).
+    duTreeListItem* ItemControl(ItemHandle item);
+    // The item's check state (kUnchecked for a handle that names no item).
+    int32_t CheckStateOf(ItemHandle item) const;
+
+protected:
+    void OnRowMade(RowSlot slot, duPlugin& row) override;
+    void OnRowUnmaking(RowSlot slot, duPlugin& row) override;
+    void OnRowDropped(RowSlot slot, uint32_t tag) override;
 
 private:
+    // What the item controls show is kept with the item, so it outlives their rows.
     struct ListItem {
-        PluginRef row;
+        RowSlot row = kNoRowSlot;
+        int32_t checkState = kUnchecked;
+        int32_t hasCheckBox = 1;
     };
     using Tree = ItemTree<ListItem>;
 
     // The row index an item's row goes to: right after the rows of the items before it.
     int32_t RowPositionFor(ItemHandle item) const;
-    int32_t CheckStateOf(ItemHandle item) const;
+    RowSlot SlotOf(ItemHandle item) const;
     void SetItemCheckState(ItemHandle item, int32_t state);
     // Whether any child of `parent` disagrees with `checked` (only state 2 counts as checked).
     bool AnyChildDisagrees(ItemHandle parent, bool checked) const;

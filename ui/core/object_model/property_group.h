@@ -61,6 +61,9 @@ public:
     int ParseProperties();
 
     size_t count() const { return entries_.size(); }
+    // Where entry `index` (in declaration order) writes: lets a control's attributes be
+    // read and written back generically (a list keeping the state of rows it unmade).
+    const PropertyDestination& destination(size_t index) const { return entries_[index].destination; }
     const ElementRef& source() const { return source_; }
 
 private:

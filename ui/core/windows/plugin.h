@@ -224,6 +224,10 @@ public:
         CreationCharge text;
     };
     ScriptCharges& scriptCharges();
+    // The shares moved out (none when the control holds none) and back in: they outlive
+    // a control that is unmade and made again (a list row out of view).
+    std::unique_ptr<ScriptCharges> TakeScriptCharges() { return std::move(scriptCharges_); }
+    void SetScriptCharges(std::unique_ptr<ScriptCharges> charges) { scriptCharges_ = std::move(charges); }
 
 private:
     static void LayoutChanged() { layoutGeneration_.fetch_add(1, std::memory_order_relaxed); }

@@ -534,16 +534,22 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin) {
 }
 
 duPlugin* ClonePlugin(duPlugin* templatePlugin, duPlugin* parent, WindowRecord* record, int32_t number) {
-    if (!IsPluginValid(templatePlugin) || !IsPluginValid(parent) || !Live(record)) return nullptr;
+    if (!IsPluginValid(templatePlugin)) return nullptr;
+    duPropertyGroup* group = templatePlugin->propertyGroup();
+    if (!group) return nullptr;
+    return CloneElement(templatePlugin->GetType(), group->source(), parent, record, number);
+}
+
+duPlugin* CloneElement(const char16_t* type, const ElementRef& element, duPlugin* parent, WindowRecord* record,
+                       int32_t number) {
+    if (!type || !element || !IsPluginValid(parent) || !Live(record)) return nullptr;
     // The clone joins the record's list and the parent's tree: both must be one window's,
     // or destroying the parent's window would leave a freed control in the record's list.
     if (RecordOf(parent) != record) return nullptr;
-    duPropertyGroup* group = templatePlugin->propertyGroup();
-    if (!group || !group->source()) return nullptr;
-    ObjectPtr<duPlugin> created = CreatePluginByType(templatePlugin->GetType());
+    ObjectPtr<duPlugin> created = CreatePluginByType(type);
     if (!created) return nullptr;
     created->SetParent(parent);
-    if (!BuildPluginTree(created.get(), group->source(), record)) {
+    if (!BuildPluginTree(created.get(), element, record)) {
         DestroyPluginTree(created.release());
         return nullptr;
     }

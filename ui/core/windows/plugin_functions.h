@@ -80,6 +80,10 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin);
 // A copy of `templatePlugin` made from its own skin element, linked in as the parent's
 // first child and registered under its names followed by `number`.
 duPlugin* ClonePlugin(duPlugin* templatePlugin, duPlugin* parent, WindowRecord* record, int32_t number);
+// The same from the element and type a template was made from: a template deleted since
+// still gives its copies (a list re-making a row it unmade).
+duPlugin* CloneElement(const char16_t* type, const ElementRef& element, duPlugin* parent, WindowRecord* record,
+                       int32_t number);
 void RegisterClonedTree(WindowRecord* record, duPlugin* plugin, int32_t number);
 void ShowTooltip(const char16_t* text, WindowRecord* record);
 void HideTooltip(WindowRecord* record);

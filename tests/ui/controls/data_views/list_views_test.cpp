@@ -3,7 +3,8 @@
 // rows in and out of view, the first visible row as rows come above it, the cells taking
 // the header's widths, selection and hover; the tree list's rows leaving and coming back
 // with collapse and expand, rows made under collapsed items, and check states
-// propagating down, up and to the header.
+// propagating down, up and to the header; rows out of view unmade at the end of a turn and
+// made again with their state.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -338,6 +339,95 @@ TEST(ListCtrl, TenThousandRowsScrollShowingOnlyThoseInView) {
     EXPECT_EQ(v.l->GetTotalHeight(), n / 2 * 20);
 }
 
+// ---- The row store: rows out of view are records, made again with their state ------------
+
+// The text of a row's first cell.
+std::u16string FirstCellText(duPlugin* row) {
+    return row && row->GetFirstChild() ? row->GetFirstChild()->GetText() : u"<no row>";
+}
+
+TEST(ListCtrl, RowsOutOfViewAreUnmadeWhenTheTurnEndsAndComeBackWithTheirState) {
+    Views v;
+    ASSERT_TRUE(v.w.ok() && v.l);
+    for (int i = 0; i < 10; ++i) ASSERT_NE(v.l->InsertRow(-1, u"row"), nullptr);
+    // Changes to rows in view and out of it: a cell's text, a row's state and param, a
+    // cell hidden, the selection.
+    v.l->GetRow(0)->GetFirstChild()->SetText(u"first");
+    duPlugin* seven = v.l->GetRow(7);
+    seven->GetFirstChild()->SetText(u"seventh");
+    seven->SetParam(77);
+    seven->GetLastChild()->SetVisible(0);
+    v.l->SelectRow(8);
+    const PluginRef sevenRef(seven);
+    const PluginRef sevenCell(v.w.Find(u"c07"));
+    ASSERT_TRUE(sevenCell.alive());
+
+    // Every row was given out this turn; when it ends, those out of view are unmade.
+    EXPECT_EQ(v.l->liveRowCount(), 10u);
+    v.w.harness().Pump();
+    EXPECT_EQ(v.l->liveRowCount(), 5u);
+    // A reference kept past the end of the turn (a script's, the C interface's) reads as gone.
+    EXPECT_FALSE(sevenRef.alive());
+    EXPECT_FALSE(sevenCell.alive());
+    EXPECT_EQ(v.w.Find(u"c07"), nullptr) << "an unmade row's cells are not in the window's names";
+    EXPECT_EQ(v.l->GetRowCount(), 10);
+    EXPECT_EQ(v.l->GetTotalHeight(), 200);
+    EXPECT_EQ(v.l->GetSelectedRowIndex(), 8);
+
+    // Scrolled into view, the row is made again: same names, same state.
+    v.ScrollTo(100);
+    EXPECT_EQ(v.Shown(), (std::vector<int>{5, 6, 7, 8, 9}));
+    duPlugin* again = v.w.Find(u"row7");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, v.l->GetRow(7));
+    EXPECT_EQ(FirstCellText(again), u"seventh");
+    EXPECT_EQ(again->GetParam(), 77);
+    EXPECT_EQ(again->GetLastChild()->IsVisible(), 0);
+    EXPECT_EQ(again->GetFirstChild()->IsVisible(), 1);
+    EXPECT_EQ(v.w.Find(u"c07"), again->GetFirstChild());
+    EXPECT_EQ(v.l->GetRow(8)->stateField(), static_cast<uint32_t>(kStateOver)) << "still selected";
+    EXPECT_EQ(RectOf(v.l->GetRow(8)->GetFirstChild()).width(), 102) << "cells take the header's widths again";
+    // A row out of view that is asked for comes back too, for the turn.
+    v.w.harness().Pump();
+    EXPECT_EQ(v.w.Find(u"row0"), nullptr);
+    EXPECT_EQ(FirstCellText(v.l->GetRow(0)), u"first");
+    EXPECT_EQ(FirstCellText(v.l->GetRow(1)), u"") << "an untouched row is the template's";
+
+    // Selecting another row out of view takes the state off the old one, unmade or not.
+    v.w.harness().Pump();
+    v.l->SelectRow(2);
+    v.w.harness().Pump();
+    EXPECT_EQ(v.l->GetRow(8)->stateField(), static_cast<uint32_t>(kStateNormal));
+    EXPECT_EQ(v.l->GetRow(2)->stateField(), static_cast<uint32_t>(kStateOver));
+
+    // Deleting an unmade row deletes its record.
+    v.w.harness().Pump();
+    EXPECT_EQ(v.l->DeleteRow(0), 1);
+    EXPECT_EQ(v.l->GetRowCount(), 9);
+    EXPECT_EQ(v.l->GetTotalHeight(), 180);
+    EXPECT_EQ(v.l->GetSelectedRowIndex(), 1);
+    EXPECT_EQ(FirstCellText(v.l->GetRow(6)), u"seventh");
+}
+
+TEST(ListCtrl, ARowThatNoLongerHasItsTemplatesShapeOrHoldsTheFocusStaysAControl) {
+    Views v;
+    ASSERT_TRUE(v.w.ok() && v.l);
+    for (int i = 0; i < 10; ++i) ASSERT_NE(v.l->InsertRow(-1, u"row"), nullptr);
+    // A host deleting a cell: the row could not be made again as it is.
+    const PluginRef reshaped(v.l->GetRow(8));
+    DeletePlugin(v.l->GetRow(8)->GetFirstChild());
+    const PluginRef focused(v.l->GetRow(9));
+    SetFocusPlugin(RecordOf(v.l), v.l->GetRow(9)->GetLastChild());
+    v.w.harness().Pump();
+    EXPECT_EQ(v.l->liveRowCount(), 5u + 2u);
+    EXPECT_TRUE(reshaped.alive());
+    EXPECT_TRUE(focused.alive());
+    // Scrolling through keeps them in place among the others.
+    v.ScrollTo(100);
+    EXPECT_EQ(v.l->GetRow(8), reshaped.get());
+    EXPECT_EQ(RectOf(reshaped.get()).top, 20 + 60);
+}
+
 // ---- Tree list ------------------------------------------------------------------------
 
 struct TreeListViews : Views {
@@ -459,6 +549,51 @@ TEST(TreeListCtrl, TheItemControlsBoxesExpandAndCheck) {
     Press(top, r.left + 8, r.top + 10);
     EXPECT_TRUE(v.t->IsExpanded(a));
     EXPECT_EQ(v.t->GetRowCount(), 2);
+}
+
+TEST(TreeListCtrl, CheckStatesAndTheTreeSurviveRowsBeingUnmade) {
+    TreeListViews v;
+    ASSERT_TRUE(v.w.ok() && v.t);
+    // Ten folders of two files: 30 rows, 5 in view.
+    std::vector<ItemHandle> folders, files;
+    for (int i = 0; i < 10; ++i) {
+        folders.push_back(v.Add());
+        files.push_back(v.Add(folders.back()));
+        files.push_back(v.Add(folders.back()));
+    }
+    v.t->SetCheck(folders[8], true, false);
+    // Set on the control alone, as a script does.
+    v.t->ItemControl(files[19])->SetCheckState(kChecked);
+    v.w.harness().Pump();
+    EXPECT_EQ(v.t->liveRowCount(), 5u);
+    EXPECT_EQ(v.t->CheckStateOf(files[16]), kChecked) << "kept with the item while its row is unmade";
+    EXPECT_EQ(v.t->CheckStateOf(files[19]), kChecked);
+    // Checking the other file of folder 9 (unmade) sees its sibling's state.
+    v.t->SetCheck(files[18], true, false);
+    EXPECT_EQ(v.t->CheckStateOf(folders[9]), kChecked);
+    v.w.harness().Pump();
+
+    // Collapsing and expanding an unmade folder, and scrolling to it.
+    EXPECT_EQ(v.t->Expand(folders[9], false), 1);
+    EXPECT_EQ(v.t->GetRowCount(), 28);
+    EXPECT_EQ(v.t->Expand(folders[9], true), 1);
+    v.w.harness().Pump();
+    v.ScrollTo(v.t->GetTotalHeight() - 90);
+    EXPECT_EQ(v.Shown(), (std::vector<int>{25, 26, 27, 28, 29}));
+    EXPECT_EQ(v.RowItems()[29], files[19]);
+    duTreeListItem* file = v.t->ItemControl(files[19]);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetCheckState(), kChecked);
+    EXPECT_EQ(file->GetLevel(), 2);
+    EXPECT_EQ(v.t->ItemControl(folders[9])->GetExpanded(), 1);
+    EXPECT_EQ(v.t->ItemControl(files[16])->GetCheckState(), kChecked);
+    // Selection by item outlives the row's control.
+    ASSERT_EQ(v.t->SelectItem(files[1]), 1);
+    v.w.harness().Pump();
+    EXPECT_EQ(v.t->GetSelectedItem(), files[1]);
+    EXPECT_EQ(v.t->DeleteItem(folders[0]), 1);
+    EXPECT_EQ(v.t->GetSelectedItem(), kNoItem);
+    EXPECT_EQ(v.t->GetRowCount(), 27);
 }
 
 }  // namespace
