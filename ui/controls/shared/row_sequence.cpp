@@ -11,8 +11,7 @@ uint32_t RowSequence::NextPriority() {
 }
 
 int32_t RowSequence::NewNode(uint32_t slot, int32_t height) {
-    Node node{slot, height, NextPriority()};
-    node.sum = height;
+    Node node{slot, height, NextPriority(), -1, -1, 1, height};
     if (!free_.empty()) {
         const int32_t n = free_.back();
         free_.pop_back();
