@@ -399,22 +399,25 @@ void duListBox::DrawObject(gfx::DrawContext& dc) {
         const gfx::Rect rowRect{0, ClampToInt(top), right, ClampToInt(top + itemHeight_)};
         DrawRow(dc, i, rowRect);
     }
-    if (IsFocus()) DrawFocusMark(dc, first, last, right);
+    // In a drop-down the current row already shows where the keys are.
+    if (IsFocus() && !followHover_) DrawFocusMark(dc, first, last, right);
 }
 
 void duListBox::DrawFocusMark(gfx::DrawContext& dc, int32_t first, int32_t last, int32_t right) const {
-    if (rows_.empty()) return;
-    const int32_t index = std::max(GetCurSel(), 0);
-    if (index < first || index >= last) return;
+    // An empty list marks where its first row would be, so the focus shows there too.
+    const bool empty = rows_.empty();
+    const int32_t index = empty ? 0 : std::max(GetCurSel(), 0);
+    if (!empty && (index < first || index >= last)) return;
     duStyleGroup* style = controls::StyleGroupNamed(*this, itemStyle_.view());
     if (!style) return;
-    const uint32_t look = RowLook(index);
+    const uint32_t look = empty ? kStateNormal : RowLook(index);
     const int64_t top = int64_t{index} * itemHeight_ - offset_;
     const gfx::Rect rowRect{0, ClampToInt(top), right, ClampToInt(top + itemHeight_)};
+    const char16_t* text = empty ? u"" : rows_[static_cast<size_t>(index)].text.c_str();
     for (int32_t i = 0; i < style->GetStyleCount(); ++i) {
         duStyleBase* item = style->GetStyleAt(i);
         if (!item || !(item->GetState() & kStateFocus) || (item->GetState() & look)) continue;
-        item->Draw(dc, rowRect, rows_[static_cast<size_t>(index)].text, GetAlpha());
+        item->Draw(dc, rowRect, text, GetAlpha());
     }
 }
 

@@ -288,15 +288,20 @@ TEST(ListBox, AFocusedListMarksTheRowTheKeysStartFrom) {
     SkinWindow w(theme, list + u"<button name=\"b\" style=\"box\" top=\"120\" width=\"20\" height=\"20\"/>", 200, 200);
     auto* l = w.FindAs<duListBox>(u"l");
     ASSERT_TRUE(w.ok() && l);
-    Fill(*l, 4);
-    // A pixel of each row's frame (its left edge, inside the icon's column) tells where the mark is.
+    // A pixel of each row's frame (its left edge, inside the icon's column) tells where the
+    // mark is; the frame is black, over rows drawn grey or on an empty list's transparency.
     auto marked = [&](const gfx::Bitmap& b) {
         std::vector<int> rows;
         for (int row = 0; row < 4; ++row) {
-            if ((b.pixel(0, row * 20 + 10) & 0xFFFFFF) == 0) rows.push_back(row);
+            const uint32_t p = b.pixel(0, row * 20 + 10);
+            if ((p & 0xFFFFFF) == 0 && (p >> 24) != 0) rows.push_back(row);
         }
         return rows;
     };
+    SetFocusPlugin(GetWindowRecord(w.host()), l);
+    EXPECT_EQ(marked(w.Paint(l)), std::vector<int>{0}) << "an empty list: where its first row would be";
+    SetFocusPlugin(GetWindowRecord(w.host()), w.Find(u"b"));
+    Fill(*l, 4);
     EXPECT_EQ(marked(w.Paint(l)), std::vector<int>{}) << "without the focus";
     SetFocusPlugin(GetWindowRecord(w.host()), l);
     EXPECT_EQ(marked(w.Paint(l)), std::vector<int>{0}) << "nothing selected: the first row";
