@@ -172,7 +172,7 @@ int SkinViewer::RunCheck(const SkinCheck& check) {
     }
     probing_ = false;
     ReportProblems(result, true);
-    return result.problems.empty() ? kExitOk : kExitProblems;
+    return HasFaults(result.problems) ? kExitProblems : kExitOk;
 }
 
 void SkinViewer::ReportProblems(const SkinCheck& check, bool toOut) {

@@ -519,7 +519,7 @@ void duTabButton::RegisterControlProperty() {
     common_.RegisterIconProperties(*group);
     common_.RegisterFadeProperties(*group);
     common_.RegisterTooltipProperty(*group);
-    group->AddProperty(kPropertyText, 0, u"tabpage", TextField(tabPage_));
+    group->AddProperty(kPropertyControlName, 0, u"tabpage", TextField(tabPage_));
     group->AddProperty(kPropertyBool, 0, u"selected", &selected_);
 }
 

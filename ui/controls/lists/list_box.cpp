@@ -339,7 +339,7 @@ bool duListBox::SetItemData(int32_t index, int32_t data) { return Valid(index) &
 void duListBox::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
+    group->AddProperty(kPropertyControlName, 0, u"vertscrollbar", TextField(vertBar_));
     group->AddProperty(kPropertyInt, 0, u"itemheight", Coordinate(itemHeight_));
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
     group->AddProperty(kPropertyInt, 0, u"itemiconx", Coordinate(iconX_));

@@ -372,7 +372,7 @@ void duListBoxEx::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
-    group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
+    group->AddProperty(kPropertyControlName, 0, u"vertscrollbar", TextField(vertBar_));
 }
 
 void duListBoxEx::OnCreate() {
