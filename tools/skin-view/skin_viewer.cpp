@@ -279,6 +279,9 @@ bool SkinViewer::Reload() {
     std::swap(session_, fresh);
     fresh.reset();  // the previous windows and their manager
     replacing_ = false;
+    // The author sees the edit took, also after a broken one that printed only problems.
+    const size_t count = session_->hosts.size();
+    output_.err("reloaded: " + std::to_string(count) + (count == 1 ? " window" : " windows"));
     return true;
 }
 
