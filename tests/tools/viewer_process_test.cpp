@@ -277,5 +277,40 @@ TEST(SkinViewProcess, WatchFollowsPicturesInNewFoldersAndSaysWhenTheSkinLoaded) 
     EXPECT_TRUE(run.out.empty()) << run.out;
 }
 
+// A click on a link where no program opens addresses (no xdg-open on PATH) does not end in
+// silence: the viewer says why nothing opened.
+TEST(SkinViewProcess, ALinkThatCannotOpenSaysWhy) {
+    TempDir skin;
+    TempDir noPrograms;
+    TempDir scriptDir;
+    WriteFile(skin.path() / "config.xml",
+              "<redudizu>\n"
+              "  <theme>\n"
+              "    <dsfont><font name=\"body\" height=\"13\" fontface=\"DejaVu Sans\"/></dsfont>\n"
+              "    <dsstyle><style name=\"card\"><rect fillcolor=\"RGB(255,255,255)\" fill=\"true\" state=\"all\"/>"
+              "<text textcolor=\"RGB(0,0,0)\" font=\"body\" state=\"all\"/></style></dsstyle>\n"
+              "  </theme>\n"
+              "  <ducontrol>\n"
+              "    <duwindow name=\"links\" x=\"40\" y=\"40\" width=\"200\" height=\"40\" style=\"card\">\n"
+              "      <link name=\"site\" width=\"200\" height=\"40\" style=\"card\" text=\"site\" "
+              "url=\"https://vexlo.example/\"/>\n"
+              "    </duwindow>\n"
+              "  </ducontrol>\n"
+              "</redudizu>\n");
+    const fs::path script = scriptDir.path() / "click.script";
+    WriteFile(script, "after frame 200x40\nat 0 click 140 60\n");
+    ViewerProcess viewer({"--exit-after", "8000", skin.path().string()},
+                         {"PATH=" + noPrograms.path().string(), "VEXLO_HEADLESS_SCRIPT=" + script.string()});
+    const std::string line = "link: nothing opened https://vexlo.example/: xdg-open was not found on PATH (the "
+                             "desktop's opener comes with the xdg-utils package; open the address by hand)\n";
+    // The click's notification follows the line, as the link reports after opening.
+    EXPECT_TRUE(viewer.WaitFor([&] {
+        return viewer.sofar().err.find(line) != std::string::npos &&
+               viewer.sofar().out.find("notify links site 33 0 0\n") != std::string::npos;
+    })) << viewer.sofar().err
+        << viewer.sofar().out;
+    viewer.Kill();
+}
+
 }  // namespace
 }  // namespace vexlo::testing
