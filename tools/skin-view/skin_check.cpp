@@ -162,8 +162,8 @@ private:
         bool used = false;
     };
     using NameTable = std::map<std::u16string, Declared>;
-    // The window whose controls are being read, and the references to controls and
-    // windows found there, checked once every name is known.
+    // A control or window name an element gives, checked once every window's controls
+    // are known (a tab may name a page written after it, a combo box a later window).
     struct Reference {
         const TiXmlElement* element;
         size_t attribute;  // its index on the element

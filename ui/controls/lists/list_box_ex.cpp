@@ -212,8 +212,11 @@ void duListBoxEx::OnVScroll(int32_t code, int32_t position) {
 void duListBoxEx::ScrollRowIntoView(const duPlugin* row) {
     duScroll* bar = Bar();
     if (!bar || !barShown_) return;
-    auto it = std::find_if(stacked_.begin(), stacked_.end(), [row](const StackedRow& s) { return s.row == row; });
-    if (it == stacked_.end()) return;
+    // The stack is ordered by content position, and each row's top is its place in it.
+    auto it = std::lower_bound(stacked_.begin(), stacked_.end(), int64_t{row->GetPosTop()},
+                               [](const StackedRow& s, int64_t top) { return s.top < top; });
+    while (it != stacked_.end() && it->row != row && it->top == row->GetPosTop()) ++it;
+    if (it == stacked_.end() || it->row != row) return;
     const int64_t height = std::max(RectOf(*this).height(), 0);
     int64_t pos = offset_;
     if (it->bottom > pos + height) pos = it->bottom - height;
@@ -221,7 +224,7 @@ void duListBoxEx::ScrollRowIntoView(const duPlugin* row) {
     if (pos == offset_) return;
     bar->SetPos(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, contentHeight_)));
     offset_ = bar->GetPos();
-    PlaceChildren();
+    PlaceScrolled();
 }
 
 void duListBoxEx::OnFocusWithin(duPlugin* focused) {
