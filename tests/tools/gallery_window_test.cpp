@@ -1,6 +1,6 @@
 // The gallery as one window: a row of the list shows its family's page, the script fills
-// the page's views the first time it shows, a header click sorts the file list, and the
-// keyboard walks the page shown.
+// the page's views the first time it shows, a header click sorts the file list, the
+// keyboard walks the list and the page shown, and the arrow keys pick a family.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,11 +145,13 @@ TEST_F(GalleryWindowTest, AHeaderClickSortsTheFileList) {
     EXPECT_TRUE(std::is_sorted(byName.rbegin(), byName.rend())) << byName.front();
 }
 
-// Tab walks the title bar's close button and the controls of the page shown, never those
-// of a hidden page; Space clicks what has the focus.
-TEST_F(GalleryWindowTest, TabWalksTheShownPageOnly) {
+// Tab walks the title bar's close button, the family list (one stop: its selected row)
+// and the controls of the page shown, never those of a hidden page; Space clicks what has
+// the focus.
+TEST_F(GalleryWindowTest, TabWalksTheListAndTheShownPageOnly) {
     win::SetFocus(host_);
     harness_.Key(win::VK_TAB);  // close_btn
+    harness_.Key(win::VK_TAB);  // nav_buttons
     harness_.Key(win::VK_TAB);  // g_primary_btn
     harness_.Key(win::VK_TAB);  // g_focus_btn
     out_.clear();
@@ -158,11 +160,50 @@ TEST_F(GalleryWindowTest, TabWalksTheShownPageOnly) {
 
     ChooseRow(kFieldsRow);
     win::SetFocus(host_);
-    harness_.Key(win::VK_TAB);  // close_btn
-    harness_.Key(win::VK_TAB);  // g_name_edit
+    harness_.KeyCombo({win::VK_SHIFT, win::VK_TAB});  // back from the clicked row: close_btn
+    harness_.Key(win::VK_TAB);                        // nav_fields, the list's one stop
+    harness_.Key(win::VK_TAB);                        // g_name_edit
     out_.clear();
     harness_.TypeText(u"x");
     EXPECT_NE(std::find(out_.begin(), out_.end(), "notify gallery_window g_name_edit 38 0 0"), out_.end());
+}
+
+// The keyboard alone picks a family: Tab into the list, the arrows move its selection and
+// show the row's page, filled by the script on its first showing, with the same
+// notifications and the same picture as a click on the row.
+TEST_F(GalleryWindowTest, TheArrowKeysInTheListSwitchThePage) {
+    win::SetFocus(host_);
+    harness_.Key(win::VK_TAB);  // close_btn
+    harness_.Key(win::VK_TAB);  // nav_buttons
+    out_.clear();
+    harness_.Key(win::VK_DOWN);
+    EXPECT_TRUE(Shown(u"fields_page"));
+    EXPECT_FALSE(Shown(u"buttons_page"));
+    EXPECT_EQ(out_, (std::vector<std::string>{"notify gallery_window nav_fields 30 1 0",
+                                              "notify gallery_window nav_buttons 30 0 0",
+                                              "notify gallery_window buttons_page 2 0 0",
+                                              "notify gallery_window fields_page 2 1 0",
+                                              "notify gallery_window nav_buttons 11 0 0",
+                                              "notify gallery_window nav_fields 12 0 0",
+                                              "notify gallery_window nav_list 22 0 1"}));
+    ui::duPlugin* notes = ui::FindPlugin(host_, u"g_notes_edit");
+    ASSERT_TRUE(notes);
+    EXPECT_FALSE(std::u16string_view(notes->GetText()).empty()) << "the script filled the page";
+    ExpectGolden("gallery_window_fields");  // the same picture as a click on the row
+    harness_.Key(win::VK_END);
+    EXPECT_TRUE(Shown(u"pager_page"));
+    harness_.Key(win::VK_UP);
+    EXPECT_TRUE(Shown(u"values_page"));
+    harness_.Key(win::VK_HOME);
+    EXPECT_TRUE(Shown(u"buttons_page"));
+    harness_.Key(win::VK_UP);  // the first row stays
+    EXPECT_TRUE(Shown(u"buttons_page"));
+    // Tab leaves the list for the page.
+    harness_.Key(win::VK_TAB);
+    out_.clear();
+    harness_.Key(win::VK_SPACE);
+    EXPECT_NE(std::find(out_.begin(), out_.end(), "notify gallery_window g_primary_btn 13 0 0"), out_.end());
+    EXPECT_TRUE(err_.empty()) << err_.front();
 }
 
 // --list names every window of the package with its size, in document order, and shows none.

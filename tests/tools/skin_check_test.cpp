@@ -60,9 +60,11 @@ std::string Replaced(std::string text, std::string_view from, std::string_view t
     return text;
 }
 
-std::vector<uint8_t> Package(const std::string& config, std::vector<uint8_t> dot = TinyPng()) {
+std::vector<uint8_t> Package(const std::string& config, std::vector<uint8_t> dot = TinyPng(),
+                             const std::string& script = "") {
     std::vector<ZipMember> members{{"config.xml", DescriptionAsUtf16(Bytes(config))}};
     members.push_back({"dot.png", std::move(dot)});
+    if (!script.empty()) members.push_back({"RedudiZU.js", DescriptionAsUtf16(Bytes(script))});
     return *WriteZipToMemory(members);
 }
 
@@ -87,7 +89,7 @@ struct BrokenSkin {
     std::string config;
     std::vector<uint8_t> dot;
     std::vector<std::u16string> wanted;
-    std::string expected;  // the one problem, as printed
+    std::string expected;  // the one fault, as printed (notes it leads to are left out)
 };
 
 std::vector<BrokenSkin> BrokenSkins() {
@@ -126,7 +128,9 @@ TEST_F(SkinCheckTest, EachFaultIsReportedOnceAtItsPlace) {
         EXPECT_FALSE(check.unopenable);
         ASSERT_FALSE(check.problems.empty());
         std::vector<std::string> printed;
-        for (const auto& p : check.problems) printed.push_back(FormatProblem(p));
+        for (const auto& p : check.problems) {
+            if (!p.note) printed.push_back(FormatProblem(p));
+        }
         // Everything but the fault the case introduces still checks out.
         std::string all;
         for (const auto& line : printed) all += line + "\n";
@@ -138,6 +142,93 @@ TEST_F(SkinCheckTest, EachFaultIsReportedOnceAtItsPlace) {
         ASSERT_EQ(printed.size(), 1u) << all;
         EXPECT_EQ(printed[0].rfind(c.expected, 0), 0u) << all;
     }
+}
+
+// ---- What a class reads, how it reads it, and what the names name --------------------
+
+struct AuthorMistake {
+    const char* what;
+    std::string config;
+    std::vector<std::string> expected;  // every line printed, in order
+    std::string script = "";
+};
+
+// Adds `text` before the line holding `before`.
+std::string Inserted(std::string text, std::string_view before, std::string_view added) {
+    const size_t at = text.find(before);
+    EXPECT_NE(at, std::string::npos) << before;
+    if (at != std::string::npos) text.insert(text.rfind('\n', at) + 1, added);
+    return text;
+}
+
+std::vector<AuthorMistake> AuthorMistakes() {
+    // Line 19 is the button: `      <button name="ok" left="10" top="10" width="40" height="20" ...`
+    return {
+        {"a misspelled attribute, with the name it resembles",
+         Replaced(kSoundSkin, R"(width="40")", R"(widht="40")"),
+         {"config.xml:19:44: attribute \"widht\" is not one <button> reads, so it is ignored; did you mean \"width\"?"}},
+        {"an attribute written twice in two letter cases", Replaced(kSoundSkin, R"(width="40")", R"(width="40" WIDTH="4")"),
+         {"config.xml:19:55: attribute \"WIDTH\" is written again in another letter case; the library reads the first"}},
+        {"an integer that is not one", Replaced(kSoundSkin, R"(width="40")", R"(width="abc")"),
+         {"config.xml:19:44: attribute width=\"abc\" is not an integer"}},
+        {"a position that is neither a number nor center", Replaced(kSoundSkin, R"(left="10")", R"(left="middle")"),
+         {"config.xml:19:25: attribute left=\"middle\" is not an integer or \"center\""}},
+        {"a colour that is not RGB(r,g,b)", Replaced(kSoundSkin, R"(<text font="body")", R"(<text font="body" textcolor="#102030")"),
+         {"config.xml:13:27: attribute textcolor=\"#102030\" is not a colour RGB(r,g,b) with parts from 0 to 255"}},
+        {"a colour part beyond 255", Replaced(kSoundSkin, R"(<text font="body")", R"x(<text font="body" textcolor="RGB(0,300,0)")x"),
+         {"config.xml:13:27: attribute textcolor=\"RGB(0,300,0)\" is not a colour RGB(r,g,b) with parts from 0 to 255"}},
+        {"a state that has no name", Replaced(kSoundSkin, R"(paintmode="normal" state="all")", R"(paintmode="normal" state="hover")"),
+         {"config.xml:12:49: attribute state=\"hover\" is not a state: normal, over, press, focus, disable, checked, "
+          "checkedover, checkedpress, checkedfocus, checkeddisable, normalall, checkedall or all"}},
+        {"a class's boolean in capitals, which it does not read",
+         Replaced(kSoundSkin, R"(<duwindow name="main")", R"(<duwindow name="main" layered="True")"),
+         {"config.xml:18:27: attribute layered=\"True\" is not true or false in small letters (this attribute reads no "
+          "other spelling)"}},
+        {"a tab naming no page", Replaced(kSoundSkin, R"(<static name="note")", R"(<tabbutton name="note" tabpage="pages")"),
+         {"config.xml:21:32: tabpage=\"pages\" names no control of window \"main\""}},
+        {"a list naming no scroll bar", Replaced(kSoundSkin, R"(<static name="note")", R"(<listbox name="note" vertscrollbar="vb")"),
+         {"config.xml:21:30: vertscrollbar=\"vb\" names no control of window \"main\""}},
+        {"a container naming no view",
+         Replaced(kSoundSkin, R"(<static name="note")", R"(<scrollcontainer name="note" view="content")"),
+         {"config.xml:21:38: view=\"content\" names no control of window \"main\""}},
+        {"a splitter naming a missing side",
+         Replaced(kSoundSkin, R"(<static name="note")", R"(<splitter name="note" firstpluginname="ok" secondpluginname="right")"),
+         {"config.xml:21:52: secondpluginname=\"right\" names no control of window \"main\""}},
+        {"a drop-down naming no window",
+         Replaced(kSoundSkin, R"(<static name="note")", R"(<combobox name="note" window="drop" listbox="rows")"),
+         {"config.xml:21:31: window=\"drop\" names no window of the skin"}},
+        {"a drop-down's list that its window does not hold",
+         Replaced(kSoundSkin, R"(<static name="note")", R"(<combobox name="note" window="main" listbox="rows")"),
+         {"config.xml:21:45: listbox=\"rows\" names no control of window \"main\""}},
+        {"a style and an image nothing uses, as notes",
+         Inserted(Inserted(kSoundSkin, "</dsstyle>", "      <style name=\"spare\"><rect state=\"all\"/></style>\n"),
+                  "</dsimage>", "      <image name=\"extra\" value=\"dot.png\"/>\n"),
+         {"config.xml:9:7: note: image \"extra\" is declared but nothing uses it",
+          "config.xml:16:7: note: style \"spare\" is declared but nothing uses it"}},
+        {"a style only the script names is used",
+         Inserted(kSoundSkin, "</dsstyle>", "      <style name=\"alert\"><rect state=\"all\"/></style>\n"), {},
+         "function main_ok_BtnClick(b) { b.SetStyle('alert'); }\n"},
+    };
+}
+
+TEST_F(SkinCheckTest, AuthorsMistakesAreEachReportedOnceWhereTheyWereWritten) {
+    for (const AuthorMistake& c : AuthorMistakes()) {
+        SCOPED_TRACE(c.what);
+        SkinCheck check = CheckSkin(Package(c.config, TinyPng(), c.script), {});
+        std::vector<std::string> printed;
+        for (const auto& p : check.problems) printed.push_back(FormatProblem(p));
+        EXPECT_EQ(printed, c.expected);
+        // Notes alone are no fault.
+        EXPECT_EQ(HasFaults(check.problems), std::string(c.what).find("notes") == std::string::npos &&
+                                                 !c.expected.empty());
+    }
+}
+
+TEST_F(SkinCheckTest, TheGalleryIsClean) {
+    PackageBytes gallery = ReadPackage(VEXLO_GALLERY_ZIP);
+    ASSERT_TRUE(gallery.ok) << gallery.error;
+    SkinCheck check = CheckSkin(gallery.bytes, {});
+    for (const auto& p : check.problems) ADD_FAILURE() << FormatProblem(p);
 }
 
 TEST_F(SkinCheckTest, XmlErrorsCarryTinyXmlsRowAndColumn) {
@@ -202,8 +293,17 @@ TEST_F(SkinCheckTest, WhatTheBoundsDropIsReportedAtItsPlace) {
     SkinCheck check = CheckSkin(Package(config), {u"main"});
     EXPECT_FALSE(check.descriptionUnusable);
     EXPECT_EQ(check.windows, std::vector<std::u16string>{u"main"});
+    // The attributes a0 to a254 that are kept are no button's: each is reported where it
+    // stands (the first of them is looked at here) until the report is full; what the bounds
+    // dropped is found first, by the bounded pass, so the report holds it however full.
     std::vector<std::string> printed;
-    for (const auto& p : check.problems) printed.push_back(FormatProblem(p));
+    for (const auto& p : check.problems) {
+        if (p.text.find(" is not one <button> reads") == std::string::npos) printed.push_back(FormatProblem(p));
+    }
+    ASSERT_FALSE(check.problems.empty());
+    EXPECT_EQ(FormatProblem(check.problems.front()),
+              "config.xml:20:" + std::to_string(line20.find(" a0=") + 2) +
+                  ": attribute \"a0\" is not one <button> reads, so it is ignored");
     const std::vector<std::string> expected = {
         // name and a0 to a254 are kept.
         "config.xml:20:" + std::to_string(line20.find(" a255=") + 2) +
@@ -212,6 +312,8 @@ TEST_F(SkinCheckTest, WhatTheBoundsDropIsReportedAtItsPlace) {
         // redudizu, ducontrol, duwindow and that layout.
         "config.xml:21:" + std::to_string(5 + 20 + 8 * 252) +
             ": element nested deeper than 256 levels; the library drops it and everything in it",
+        // 255 unknown attributes fill the report.
+        "config.xml: more problems follow; only the first 200 are listed",
     };
     EXPECT_EQ(printed, expected);
 }

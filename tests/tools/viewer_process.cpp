@@ -27,10 +27,15 @@ std::vector<std::string> ViewerRun::OutLines() const {
 ViewerProcess::ViewerProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env = {"VEXLO_DISPLAY=headless"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    auto overridden = [&](const std::string& name) {
+        return std::any_of(extraEnv.begin(), extraEnv.end(),
+                           [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+    };
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         if (name == "VEXLO_DISPLAY" || name == "VEXLO_FRAMES" || name == "VEXLO_HEADLESS_SCRIPT") continue;
+        if (overridden(name)) continue;
         env.push_back(ForChildProcess(entry));
     }
     std::vector<char*> envp;

@@ -40,7 +40,8 @@ private:
     ViewerRun run_;
 };
 
-// `env` entries ("NAME=value") are added to the headless display's settings.
+// `env` entries ("NAME=value") are added to the headless display's settings, in place of
+// the test's own value of the same name.
 ViewerRun RunViewer(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                     std::chrono::milliseconds limit = std::chrono::seconds(60));
 

@@ -224,5 +224,93 @@ TEST(SkinViewProcess, WatchShowsAnEditInTheNextFrameAndKeepsTheWindowsOnABrokenE
     EXPECT_TRUE(run.out.empty()) << run.out;
 }
 
+// A picture in a folder made after the viewer started, then taken away: each change is
+// seen, and each good load is announced.
+TEST(SkinViewProcess, WatchFollowsPicturesInNewFoldersAndSaysWhenTheSkinLoaded) {
+    TempDir skin;
+    TempDir frames;
+    WriteFile(skin.path() / "config.xml",
+              "<redudizu>\n"
+              "  <theme>\n"
+              "    <dsimage><image name=\"dot\" value=\"pics/dot.png\"/></dsimage>\n"
+              "    <dsstyle><style name=\"card\"><image picfile=\"dot\" paintmode=\"stretch\" state=\"all\"/></style>"
+              "</dsstyle>\n"
+              "  </theme>\n"
+              "  <ducontrol>\n"
+              "    <duwindow name=\"watched\" x=\"40\" y=\"40\" width=\"160\" height=\"40\" style=\"card\"/>\n"
+              "  </ducontrol>\n"
+              "</redudizu>\n");
+    ViewerProcess viewer({"--watch", skin.path().string()}, {"VEXLO_FRAMES=" + frames.path().string()});
+    ASSERT_TRUE(viewer.WaitFor([&] { return !FrameFiles(frames.path()).empty(); })) << viewer.sofar().err;
+    const std::string missing = "config.xml:3:14: image \"dot\": file \"pics/dot.png\" is missing from the package";
+    EXPECT_NE(viewer.sofar().err.find(missing), std::string::npos) << viewer.sofar().err;
+    gfx::Bitmap empty;
+    ASSERT_TRUE(image::ReadPngFile((frames.path() / FrameFiles(frames.path()).back()).string(), empty));
+    // The last frame, once it is written whole, and whether it differs from `than`.
+    auto lastFrameDiffers = [&](const gfx::Bitmap& than) {
+        gfx::Bitmap last;
+        return image::ReadPngFile((frames.path() / FrameFiles(frames.path()).back()).string(), last) && !(last == than);
+    };
+    auto reloads = [&] {
+        const std::string& err = viewer.sofar().err;
+        size_t n = 0;
+        for (size_t at = err.find("reloaded: 1 window\n"); at != std::string::npos; at = err.find("reloaded: 1 window\n", at + 1)) ++n;
+        return n;
+    };
+
+    fs::create_directories(skin.path() / "pics");
+    gfx::Bitmap red(160, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x) red.set_pixel(x, y, 0xFFE03030u);
+    ASSERT_TRUE(image::WritePngFile(red, (skin.path() / "pics" / "dot.png").string()));
+    ASSERT_TRUE(viewer.WaitFor([&] { return lastFrameDiffers(empty); })) << viewer.sofar().err;
+    gfx::Bitmap shown;
+    ASSERT_TRUE(image::ReadPngFile((frames.path() / FrameFiles(frames.path()).back()).string(), shown));
+    EXPECT_EQ(shown.pixel(80, 20) & 0xFFFFFF, 0xE03030u) << "the picture fills the window";
+    ASSERT_TRUE(viewer.WaitFor([&] { return reloads() >= 1; })) << viewer.sofar().err;
+
+    const size_t before = reloads();
+    fs::remove(skin.path() / "pics" / "dot.png");
+    ASSERT_TRUE(viewer.WaitFor([&] { return lastFrameDiffers(shown) && reloads() > before; })) << viewer.sofar().err;
+    EXPECT_NE(viewer.sofar().err.rfind(missing), viewer.sofar().err.find(missing)) << "reported again";
+    ViewerRun run = viewer.Kill();
+    EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+// A click on a link where no program opens addresses (no xdg-open on PATH) does not end in
+// silence: the viewer says why nothing opened.
+TEST(SkinViewProcess, ALinkThatCannotOpenSaysWhy) {
+    TempDir skin;
+    TempDir noPrograms;
+    TempDir scriptDir;
+    WriteFile(skin.path() / "config.xml",
+              "<redudizu>\n"
+              "  <theme>\n"
+              "    <dsfont><font name=\"body\" height=\"13\" fontface=\"DejaVu Sans\"/></dsfont>\n"
+              "    <dsstyle><style name=\"card\"><rect fillcolor=\"RGB(255,255,255)\" fill=\"true\" state=\"all\"/>"
+              "<text textcolor=\"RGB(0,0,0)\" font=\"body\" state=\"all\"/></style></dsstyle>\n"
+              "  </theme>\n"
+              "  <ducontrol>\n"
+              "    <duwindow name=\"links\" x=\"40\" y=\"40\" width=\"200\" height=\"40\" style=\"card\">\n"
+              "      <link name=\"site\" width=\"200\" height=\"40\" style=\"card\" text=\"site\" "
+              "url=\"https://vexlo.example/\"/>\n"
+              "    </duwindow>\n"
+              "  </ducontrol>\n"
+              "</redudizu>\n");
+    const fs::path script = scriptDir.path() / "click.script";
+    WriteFile(script, "after frame 200x40\nat 0 click 140 60\n");
+    ViewerProcess viewer({"--exit-after", "8000", skin.path().string()},
+                         {"PATH=" + noPrograms.path().string(), "VEXLO_HEADLESS_SCRIPT=" + script.string()});
+    const std::string line = "link: nothing opened https://vexlo.example/: xdg-open was not found on PATH (the "
+                             "desktop's opener comes with the xdg-utils package; open the address by hand)\n";
+    // The click's notification follows the line, as the link reports after opening.
+    EXPECT_TRUE(viewer.WaitFor([&] {
+        return viewer.sofar().err.find(line) != std::string::npos &&
+               viewer.sofar().out.find("notify links site 33 0 0\n") != std::string::npos;
+    })) << viewer.sofar().err
+        << viewer.sofar().out;
+    viewer.Kill();
+}
+
 }  // namespace
 }  // namespace vexlo::testing

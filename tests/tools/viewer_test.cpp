@@ -716,7 +716,14 @@ TEST_F(ViewerTest, ReloadRebuildsTheWindowsWhereTheyStoodAndKeepsThemWhenTheSkin
     EXPECT_TRUE(win::IsWindowVisible(second));
     ASSERT_FALSE(err_.empty());
     EXPECT_NE(err_.front().find("XML error"), std::string::npos) << err_.front();
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), "reloaded: 1 window"), 0);
     EXPECT_FALSE(harness_.quitPending());
+
+    // Fixed again: the author is told the skin loaded.
+    err_.clear();
+    folder.Write("Fixed");
+    ASSERT_TRUE(viewer_->Reload());
+    EXPECT_EQ(err_, std::vector<std::string>{"reloaded: 1 window"});
 }
 
 TEST_F(ViewerTest, ClosingTheLastWindowEndsTheViewerButAReloadDoesNot) {

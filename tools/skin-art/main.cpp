@@ -172,16 +172,18 @@ bool DrawGalleryCard(const std::string& path) {
     return s.Write(path);
 }
 
-// Four 24 x 30 cells (normal, over, press, disable) of a rounded button, for nine-grid
-// stretching with 8-pixel parts.
+// Five 24 x 30 cells (normal, over, press, disable, focus) of a rounded button, for
+// nine-grid stretching with 8-pixel parts. The focus cell is the normal one with a ring
+// that shows on any background: white inside a filled button, the accent round a plain one.
 bool DrawButtonCells(const std::string& path, bool filled) {
-    Surface s(96, 30);
+    Surface s(120, 30);
     cairo_t* cr = s.cr;
-    const Rgb fills[4] = {kAccent, kAccentOver, kAccentPress, kMuted};
-    const Rgb plain[4] = {Hex(0xFFFFFF), Hex(0xF3F6FA), Hex(0xE6EBF2), Hex(0xF5F6F8)};
-    const Rgb borders[4] = {kLine, kLineOver, kLineOver, Hex(0xE1E5EA)};
-    for (int cell = 0; cell < 4; ++cell) {
+    const Rgb fills[5] = {kAccent, kAccentOver, kAccentPress, kMuted, kAccent};
+    const Rgb plain[5] = {Hex(0xFFFFFF), Hex(0xF3F6FA), Hex(0xE6EBF2), Hex(0xF5F6F8), Hex(0xFFFFFF)};
+    const Rgb borders[5] = {kLine, kLineOver, kLineOver, Hex(0xE1E5EA), kAccent};
+    for (int cell = 0; cell < 5; ++cell) {
         const double x = cell * 24;
+        const bool focus = cell == 4;
         RoundedRect(cr, x + 0.5, 0.5, 23, 29, 6);
         Source(cr, filled ? fills[cell] : plain[cell]);
         if (filled) {
@@ -189,16 +191,23 @@ bool DrawButtonCells(const std::string& path, bool filled) {
         } else {
             cairo_fill_preserve(cr);
             Source(cr, borders[cell]);
-            cairo_set_line_width(cr, 1);
+            cairo_set_line_width(cr, focus ? 2 : 1);
+            cairo_stroke(cr);
+        }
+        if (focus && filled) {
+            RoundedRect(cr, x + 2.5, 2.5, 19, 25, 4);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+            cairo_set_line_width(cr, 1.5);
             cairo_stroke(cr);
         }
     }
     return s.Write(path);
 }
 
-// Six 18 x 18 cells: unchecked normal, over, press, then checked normal, over, press.
+// Eight 18 x 18 cells: unchecked normal, over, press, then checked normal, over, press,
+// then the focus looks: unchecked with a heavy accent ring, checked with a white ring inside.
 bool DrawToggleCells(const std::string& path, bool round) {
-    Surface s(108, 18);
+    Surface s(144, 18);
     cairo_t* cr = s.cr;
     auto shape = [&](double x, double inset) {
         if (round) {
@@ -206,6 +215,21 @@ bool DrawToggleCells(const std::string& path, bool round) {
             cairo_arc(cr, x + 9, 9, 8 - inset, 0, 2 * M_PI);
         } else {
             RoundedRect(cr, x + 1 + inset, 1 + inset, 16 - 2 * inset, 16 - 2 * inset, 4);
+        }
+    };
+    auto mark = [&](double x) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        if (round) {
+            cairo_arc(cr, x + 9, 9, 3.4, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            cairo_set_line_width(cr, 2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+            cairo_move_to(cr, x + 5, 9.2);
+            cairo_line_to(cr, x + 8, 12);
+            cairo_line_to(cr, x + 13, 6);
+            cairo_stroke(cr);
         }
     };
     const Rgb ring[3] = {kLine, kAccent, kAccentPress};
@@ -226,20 +250,24 @@ bool DrawToggleCells(const std::string& path, bool round) {
         shape(x, 0);
         Source(cr, checked[look]);
         cairo_fill(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        if (round) {
-            cairo_arc(cr, x + 9, 9, 3.4, 0, 2 * M_PI);
-            cairo_fill(cr);
-        } else {
-            cairo_set_line_width(cr, 2);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-            cairo_move_to(cr, x + 5, 9.2);
-            cairo_line_to(cr, x + 8, 12);
-            cairo_line_to(cr, x + 13, 6);
-            cairo_stroke(cr);
-        }
+        mark(x);
     }
+    // Focus, unchecked.
+    shape(6 * 18, 0.6);
+    Source(cr, Hex(0xFFFFFF));
+    cairo_fill_preserve(cr);
+    Source(cr, kAccent);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    // Focus, checked.
+    shape(7 * 18, 0);
+    Source(cr, kAccentPress);
+    cairo_fill(cr);
+    shape(7 * 18, 1.6);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    mark(7 * 18);
     return s.Write(path);
 }
 

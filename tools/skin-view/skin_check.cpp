@@ -14,13 +14,16 @@
 #include "platform/base/text.h"
 #include "platform/image/image_decoder.h"
 #include "platform/win/cursor_file.h"
+#include "tools/skin-view/value_check.h"
 #include "tools/skin-view/viewer_limits.h"
+#include "ui/core/package/attribute_reads.h"
 #include "ui/core/package/skin_archive.h"
 #include "ui/core/package/skin_text.h"
 #include "ui/core/package/xml_bounds.h"
 #include "ui/core/pictures/image_decoding.h"
 #include "ui/core/resources/res_manager.h"
 #include "ui/core/windows/plugin_factory.h"
+#include "ui/core/windows/plugin_tree.h"
 
 namespace vexlo::skinview {
 namespace {
@@ -54,6 +57,34 @@ std::u16string KeptName(const std::string& utf8) {
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// A value as a report shows it: a hostile description's megabyte of text is cut short.
+constexpr size_t kShownUnits = 48;
+std::string Shown(std::string_view s) {
+    if (s.size() <= kShownUnits) return std::string(s);
+    size_t cut = kShownUnits;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+    return std::string(s.substr(0, cut)) + "...";
+}
+
+// The string literals of the skin's script: names a script may give to SetStyle and the
+// like at run time, so a style only the script uses is not reported unused.
+std::set<std::u16string> ScriptLiterals(std::u16string_view script) {
+    std::set<std::u16string> literals;
+    for (size_t i = 0; i < script.size(); ++i) {
+        const char16_t quote = script[i];
+        if (quote != u'"' && quote != u'\'' && quote != u'`') continue;
+        std::u16string literal;
+        size_t j = i + 1;
+        for (; j < script.size() && script[j] != quote && script[j] != u'\n'; ++j) {
+            if (script[j] == u'\\' && j + 1 < script.size()) ++j;
+            if (literal.size() <= kNameUnits) literal += script[j];
+        }
+        if (literal.size() <= kNameUnits) literals.insert(literal);
+        i = j;
+    }
+    return literals;
+}
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -114,21 +145,34 @@ public:
 
     void Add(const TiXmlElement* at, std::string text) { AddAt(PlaceOf(at), std::move(text)); }
 
-    void AddAt(SourcePlaces::Place at, std::string text) {
-        if (out_.problems.size() >= ViewerLimits::kMaxProblems) {
+    void AddAt(SourcePlaces::Place at, std::string text, bool note = false) {
+        if (full()) {
             truncated_ = true;
             return;
         }
-        out_.problems.push_back({at.line, at.column, std::move(text)});
+        out_.problems.push_back({at.line, at.column, std::move(text), note});
     }
+    bool full() const { return out_.problems.size() >= ViewerLimits::kMaxProblems; }
 
     void CheckPackage(std::span<const uint8_t> package, const std::vector<std::u16string>& wanted);
 
 private:
     struct Declared {
-        int line = 0;
+        SourcePlaces::Place at;
+        bool used = false;
     };
     using NameTable = std::map<std::u16string, Declared>;
+    // A control or window name an element gives, checked once every window's controls
+    // are known (a tab may name a page written after it, a combo box a later window).
+    struct Reference {
+        const TiXmlElement* element;
+        size_t attribute;  // its index on the element
+        std::string name;
+        std::string value;
+        ui::ValueKind kind;
+        std::u16string window;  // the window the element lies in
+    };
+    using Reads = std::vector<std::pair<std::u16string, ui::ValueKind>>;
 
     void CheckTheme(const TiXmlElement* theme);
     void CheckResources(const TiXmlElement* section, std::string_view what, NameTable& table);
@@ -139,12 +183,20 @@ private:
     void CheckStyles(const TiXmlElement* section);
     void CheckWindows(const TiXmlElement* root);
     void CheckWindowTree(const TiXmlElement* window, const std::string& windowName);
-    void CheckReference(const TiXmlElement* e, std::string_view attribute, const NameTable& table,
-                        std::string_view what);
+    // Reads the section as the loader does, inside a recorder, and checks what it read.
+    void ReadThemeSection(const TiXmlElement* section, int kind);
+    // Every attribute of the element against what the library read of it: unknown names,
+    // values that do not read as their kind, names of resources that do not exist;
+    // references to controls and windows are kept for later.
+    void CheckAttributes(const TiXmlElement* e, const Reads& reads, const std::u16string* window);
+    void CheckResourceName(const TiXmlElement* e, std::string_view value, ui::ValueKind kind);
+    void CheckReferences();
+    void NoteUnused(const NameTable& table, std::string_view what);
+    SourcePlaces::Place AttributePlace(const TiXmlElement* e, size_t index) const;
 
     SourcePlaces::Place PlaceOf(const TiXmlElement* e) const {
-        const auto it = elementAt_.find(e);
-        return it == elementAt_.end() || !places_ ? SourcePlaces::Place{} : places_->At(it->second);
+        const auto it = elementIndex_.find(e);
+        return it == elementIndex_.end() || !places_ ? SourcePlaces::Place{} : places_->At(found_.elements[it->second]);
     }
     int Line(const TiXmlElement* e) const { return PlaceOf(e).line; }
     // Reads the description as the library does, bounds and all; false when it is unusable.
@@ -153,8 +205,12 @@ private:
     SkinCheck& out_;
     std::unique_ptr<ui::SkinArchive> archive_;
     std::optional<SourcePlaces> places_;
-    std::unordered_map<const TiXmlElement*, size_t> elementAt_;  // where each element's "<" is in the text read
+    ui::XmlPlaces found_;  // where the bounded pass found elements and attributes
+    std::unordered_map<const TiXmlElement*, size_t> elementIndex_;  // each element's index in found_.elements
     NameTable fonts_, cursors_, images_, styles_, regions_;
+    std::map<std::u16string, std::set<std::u16string>> controlsByWindow_;
+    std::vector<Reference> references_;
+    std::set<std::u16string> scriptLiterals_;
     bool truncated_ = false;
 
 public:
@@ -198,6 +254,14 @@ void Checker::CheckPackage(std::span<const uint8_t> package, const std::vector<s
         return;
     }
     out_.descriptionUnusable = false;
+    if (std::optional<std::vector<uint8_t>> script = archive_->Read(u"RedudiZU.js")) {
+        const bool utf16 = script->size() >= 2 && (*script)[0] == 0xFF && (*script)[1] == 0xFE;
+        std::optional<std::u16string> text =
+            utf16 ? ui::DecodeSkinText(*script)
+                  : std::optional<std::u16string>(
+                        platform::Utf8ToWide(std::string_view(reinterpret_cast<const char*>(script->data()), script->size())));
+        if (text) scriptLiterals_ = ScriptLiterals(*text);
+    }
     const TiXmlElement* theme = root->FirstChildElement("theme");
     if (theme) {
         CheckTheme(theme);
@@ -205,6 +269,9 @@ void Checker::CheckPackage(std::span<const uint8_t> package, const std::vector<s
         Add(root, "<redudizu> holds no <theme>: the skin has no fonts, images or styles");
     }
     CheckWindows(root);
+    CheckReferences();
+    NoteUnused(styles_, "style");
+    NoteUnused(images_, "image");
     for (const std::u16string& name : wanted) {
         if (std::find(out_.windows.begin(), out_.windows.end(), name) == out_.windows.end()) {
             Add(nullptr, "no window named " + Quoted(platform::WideToUtf8(name)));
@@ -216,9 +283,10 @@ bool Checker::ReadDescription(std::u16string_view text, TiXmlDocument& doc) {
     // The library's reading: references decoded, then the bounded pass; the reader never
     // sees more nesting or attributes than the library allows, however the text is written.
     const std::string utf8 = ui::SkinXmlToUtf8(text);
-    ui::XmlPlaces found;
+    ui::XmlPlaces& found = found_;
     const ui::BoundedXml bounded = ui::BoundXml(utf8, ui::kSkinXmlBounds, &found);
     std::vector<size_t> offsets = found.elements;
+    offsets.insert(offsets.end(), found.attributes.begin(), found.attributes.end());
     offsets.insert(offsets.end(), found.droppedElements.begin(), found.droppedElements.end());
     for (const auto& d : found.droppedAttributes) offsets.push_back(d.at);
     if (!bounded.wellFormed) offsets.push_back(bounded.stoppedAt);
@@ -241,12 +309,12 @@ bool Checker::ReadDescription(std::u16string_view text, TiXmlDocument& doc) {
         size_t next = 0;
         std::function<void(const TiXmlElement*)> visit = [&](const TiXmlElement* parent) {
             for (const TiXmlElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
-                if (next < found.elements.size()) elementAt_.emplace(e, found.elements[next++]);
+                if (next < found.elements.size()) elementIndex_.emplace(e, next++);
                 visit(e);  // depth is bounded by the pass
             }
         };
         for (const TiXmlElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
-            if (next < found.elements.size()) elementAt_.emplace(e, found.elements[next++]);
+            if (next < found.elements.size()) elementIndex_.emplace(e, next++);
             visit(e);
         }
         return true;
@@ -289,15 +357,43 @@ void Checker::CheckTheme(const TiXmlElement* theme) {
         CheckStyles(s);
     }
     if (auto* s = theme->FirstChildElement("dsrgn")) CheckResources(s, "region", regions_);
+    // With every name known, what the loader reads of each resource and style.
+    static constexpr struct {
+        const char* section;
+        int kind;
+    } kKinds[] = {{"dsfont", ui::kResFont},
+                  {"dscursor", ui::kResCursor},
+                  {"dsimage", ui::kResImage},
+                  {"dsstyle", ui::kResStyleGroup},
+                  {"dsrgn", ui::kResRegion}};
+    for (const auto& k : kKinds) {
+        if (auto* s = theme->FirstChildElement(k.section)) ReadThemeSection(s, k.kind);
+    }
+}
+
+void Checker::ReadThemeSection(const TiXmlElement* section, int kind) {
+    // A manager without a package: resources read their attributes and load no file.
+    ui::ObjectPtr<ui::duResManager> scratch = ui::MakeObject<ui::duResManager>();
+    ui::AttributeReadRecorder recorder;
+    scratch->LoadSection(ui::XmlElement(section), kind);
+    std::unordered_map<const TiXmlElement*, Reads> byElement;
+    for (const auto& r : recorder.reads()) byElement[r.element].emplace_back(r.name, r.kind);
+    // The resources, and the styles of each group, in document order.
+    for (const TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (auto it = byElement.find(e); it != byElement.end()) CheckAttributes(e, it->second, nullptr);
+        for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+            if (auto it = byElement.find(c); it != byElement.end()) CheckAttributes(c, it->second, nullptr);
+        }
+    }
 }
 
 void Checker::CheckResources(const TiXmlElement* section, std::string_view what, NameTable& table) {
     for (const TiXmlElement* e = section->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string name = Attr(e, "name").value_or("");
-        auto [it, added] = table.emplace(KeptName(name), Declared{Line(e)});
+        auto [it, added] = table.emplace(KeptName(name), Declared{PlaceOf(e)});
         if (!added) {
             Add(e, "duplicated " + std::string(what) + " name " + Quoted(name) + "; the one at line " +
-                       std::to_string(it->second.line) + " is kept");
+                       std::to_string(it->second.at.line) + " is kept");
         }
     }
 }
@@ -374,11 +470,7 @@ void Checker::CheckStyles(const TiXmlElement* section) {
         const std::string groupName = Attr(group, "name").value_or("");
         for (const TiXmlElement* s = group->FirstChildElement(); s; s = s->NextSiblingElement()) {
             const std::string kind = Fold(s->Value());
-            if (kind == "image") {
-                CheckReference(s, "picfile", images_, "image");
-            } else if (kind == "text") {
-                CheckReference(s, "font", fonts_, "font");
-            } else if (kind != "rect" && kind != "line") {
+            if (kind != "image" && kind != "text" && kind != "rect" && kind != "line") {
                 Add(s, "unknown element <" + std::string(s->Value()) + "> in style " + Quoted(groupName) +
                            "; styles are image, text, rect and line");
             }
@@ -386,13 +478,131 @@ void Checker::CheckStyles(const TiXmlElement* section) {
     }
 }
 
-void Checker::CheckReference(const TiXmlElement* e, std::string_view attribute, const NameTable& table,
-                             std::string_view what) {
-    std::optional<std::string> value = Attr(e, attribute);
-    if (!value || value->empty()) return;
-    if (!table.count(KeptName(*value))) {
-        Add(e, "<" + std::string(e->Value()) + "> names the " + std::string(what) + " " + Quoted(*value) +
-                   ", which does not exist");
+SourcePlaces::Place Checker::AttributePlace(const TiXmlElement* e, size_t index) const {
+    const auto it = elementIndex_.find(e);
+    if (it == elementIndex_.end() || !places_) return {};
+    const size_t k = it->second;
+    const size_t first = found_.firstAttribute[k];
+    const size_t end = k + 1 < found_.firstAttribute.size() ? found_.firstAttribute[k + 1] : found_.attributes.size();
+    return first + index < end ? places_->At(found_.attributes[first + index]) : PlaceOf(e);
+}
+
+void Checker::CheckAttributes(const TiXmlElement* e, const Reads& reads, const std::u16string* window) {
+    std::vector<std::string> readNames;  // folded, once each
+    for (const auto& [name, kind] : reads) {
+        std::string folded = Fold(platform::WideToUtf8(name));
+        if (std::find(readNames.begin(), readNames.end(), folded) == readNames.end()) readNames.push_back(folded);
+    }
+    const std::string tag = e->Value();
+    std::vector<std::string> seen;
+    size_t index = 0;
+    for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next(), ++index) {
+        if (full()) {
+            truncated_ = true;
+            return;
+        }
+        const std::string name = a->Name();
+        const std::string folded = Fold(name);
+        const std::string value = a->Value();
+        if (std::find(seen.begin(), seen.end(), folded) != seen.end()) {
+            AddAt(AttributePlace(e, index), "attribute " + Quoted(Shown(name)) +
+                                                " is written again in another letter case; the library reads the first");
+            continue;
+        }
+        seen.push_back(folded);
+        const auto read = std::find_if(reads.begin(), reads.end(), [&](const auto& r) {
+            return Fold(platform::WideToUtf8(r.first)) == folded;
+        });
+        if (read == reads.end()) {
+            std::string text =
+                "attribute " + Quoted(Shown(name)) + " is not one <" + Shown(tag) + "> reads, so it is ignored";
+            if (std::optional<std::string> near = NearestName(folded, readNames)) {
+                text += "; did you mean " + Quoted(*near) + "?";
+            }
+            AddAt(AttributePlace(e, index), std::move(text));
+            continue;
+        }
+        const ui::ValueKind kind = read->second;
+        if (std::optional<std::string> wanted = MalformedValue(kind, platform::Utf8ToWide(value))) {
+            AddAt(AttributePlace(e, index),
+                  "attribute " + Shown(name) + "=" + Quoted(Shown(value)) + " is not " + *wanted);
+            continue;
+        }
+        if (value.empty()) continue;
+        switch (kind) {
+            case ui::ValueKind::kControlName:
+            case ui::ValueKind::kWindowName:
+            case ui::ValueKind::kControlOfWindow:
+                if (window) references_.push_back({e, index, name, value, kind, *window});
+                break;
+            default: CheckResourceName(e, value, kind); break;
+        }
+    }
+}
+
+void Checker::CheckResourceName(const TiXmlElement* e, std::string_view value, ui::ValueKind kind) {
+    NameTable* table = nullptr;
+    const char* what = "";
+    switch (kind) {
+        case ui::ValueKind::kStyleName:
+            table = &styles_;
+            what = "style";
+            break;
+        case ui::ValueKind::kImageName:
+            table = &images_;
+            what = "image";
+            break;
+        case ui::ValueKind::kFontName:
+            table = &fonts_;
+            what = "font";
+            break;
+        case ui::ValueKind::kCursorName:
+            table = &cursors_;
+            what = "cursor";
+            break;
+        case ui::ValueKind::kRegionName:
+            table = &regions_;
+            what = "region";
+            break;
+        default: return;
+    }
+    auto it = table->find(KeptName(std::string(value)));
+    if (it != table->end()) {
+        it->second.used = true;
+        return;
+    }
+    Add(e, "<" + Shown(e->Value()) + "> names the " + what + " " + Quoted(Shown(value)) + ", which does not exist");
+}
+
+void Checker::CheckReferences() {
+    for (const Reference& r : references_) {
+        const SourcePlaces::Place at = AttributePlace(r.element, r.attribute);
+        const std::string shown = Shown(r.name) + "=" + Quoted(Shown(r.value));
+        if (r.kind == ui::ValueKind::kWindowName) {
+            if (!controlsByWindow_.count(platform::Utf8ToWide(r.value))) AddAt(at, shown + " names no window of the skin");
+            continue;
+        }
+        std::u16string window = r.window;
+        if (r.kind == ui::ValueKind::kControlOfWindow) {
+            // Its window is named beside it; a window that does not exist is reported there.
+            const std::optional<std::string> named = Attr(r.element, "window");
+            if (!named || named->empty()) continue;
+            window = platform::Utf8ToWide(*named);
+        }
+        const std::u16string target = KeptName(r.value);
+        const auto controls = controlsByWindow_.find(window);
+        if (controls == controlsByWindow_.end()) continue;
+        if (!controls->second.count(target)) {
+            AddAt(at, shown + " names no control of window " + Quoted(Shown(platform::WideToUtf8(window))));
+        }
+    }
+}
+
+void Checker::NoteUnused(const NameTable& table, std::string_view what) {
+    for (const auto& [name, declared] : table) {
+        if (declared.used || scriptLiterals_.count(name)) continue;
+        AddAt(declared.at, std::string(what) + " " + Quoted(Shown(platform::WideToUtf8(name))) +
+                               " is declared but nothing uses it", true);
     }
 }
 
@@ -429,22 +639,32 @@ void Checker::CheckWindows(const TiXmlElement* root) {
 }
 
 void Checker::CheckWindowTree(const TiXmlElement* window, const std::string& windowName) {
+    const std::u16string windowKey = platform::Utf8ToWide(windowName);
     std::map<std::u16string, int> names;
+    std::set<std::u16string>& controls = controlsByWindow_[windowKey];
     std::vector<const TiXmlElement*> pending{window};  // depth is bounded by the parse
     while (!pending.empty()) {
         const TiXmlElement* e = pending.back();
         pending.pop_back();
-        CheckReference(e, "style", styles_, "style");
-        CheckReference(e, "cursor", cursors_, "cursor");
-        CheckReference(e, "icon", images_, "image");
-        CheckReference(e, "status_icon", images_, "image");
-        if (Fold(e->Value()) == "staticex") CheckReference(e, "font", fonts_, "font");
+        // What the loader reads of the element, on a control of the class it would make.
+        if (ui::ObjectPtr<ui::duPlugin> control = ui::CreatePluginByType(platform::Utf8ToWide(e->Value()))) {
+            Reads reads;
+            {
+                ui::AttributeReadRecorder recorder;
+                ui::ReadControlAttributes(*control, ui::ElementRef{nullptr, ui::XmlElement(e)});
+                for (const auto& r : recorder.reads()) {
+                    if (r.element == e) reads.emplace_back(r.name, r.kind);
+                }
+            }
+            CheckAttributes(e, reads, &windowKey);
+        }
         if (Fold(e->Value()) == "combobox") {
             if (std::optional<std::string> dropDown = Attr(e, "window"); dropDown && !dropDown->empty())
                 out_.dropDownWindows.push_back(KeptName(*dropDown));
         }
         if (std::optional<std::string> name = Attr(e, "name"); name && !name->empty()) {
             auto [it, added] = names.emplace(KeptName(*name), Line(e));
+            controls.insert(KeptName(*name));
             if (!added) {
                 Add(e, "control name " + Quoted(*name) + " repeats in window " + Quoted(windowName) +
                            "; the library finds only the one at line " + std::to_string(it->second));
@@ -482,8 +702,13 @@ SkinCheck CheckSkin(std::span<const uint8_t> package, const std::vector<std::u16
 }
 
 std::string FormatProblem(const SkinProblem& problem) {
-    if (problem.line <= 0) return "config.xml: " + problem.text;
-    return "config.xml:" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + problem.text;
+    const std::string text = (problem.note ? "note: " : "") + problem.text;
+    if (problem.line <= 0) return "config.xml: " + text;
+    return "config.xml:" + std::to_string(problem.line) + ":" + std::to_string(problem.column) + ": " + text;
+}
+
+bool HasFaults(const std::vector<SkinProblem>& problems) {
+    return std::any_of(problems.begin(), problems.end(), [](const SkinProblem& p) { return !p.note; });
 }
 
 }  // namespace vexlo::skinview

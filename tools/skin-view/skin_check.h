@@ -1,7 +1,10 @@
 #pragma once
 // The skin author's checking pass: everything in a package that makes the library load
 // less than the author wrote, each with the config.xml line and column where there is
-// one. It reads the description again the way the loader does (through the XML bounds,
+// one: attributes the element's class never reads, values that do not read as their kind,
+// names of resources, controls and windows that name nothing, and (as notes) styles and
+// images nothing uses. What a class reads, and how, comes from the library's own readers
+// (ui/core/package/attribute_reads.h), not from a list kept here. It reads the description again the way the loader does (through the XML bounds,
 // so a hostile description costs it no more than the loader) and takes the places from
 // the bounded pass, which keeps them; only an XML error in a description within the
 // bounds is placed by TinyXML's own tracking.
@@ -16,6 +19,9 @@ struct SkinProblem {
     int line = 0;    // 1-based; 0 when the problem has no place in config.xml
     int column = 0;  // 1-based, in characters as written
     std::string text;
+    // Worth knowing but no fault (a style declared and never used): printed with "note:",
+    // and no reason for --check to fail.
+    bool note = false;
 };
 
 struct SkinCheck {
@@ -38,7 +44,11 @@ struct SkinCheck {
 // `wanted`: window names the caller means to show; each that does not exist is a problem.
 SkinCheck CheckSkin(std::span<const uint8_t> package, const std::vector<std::u16string>& wanted);
 
-// "config.xml:12:5: text", or "config.xml: text" without a place.
+// "config.xml:12:5: text", or "config.xml: text" without a place; a note's text starts
+// with "note: ".
 std::string FormatProblem(const SkinProblem& problem);
+
+// Whether any of the problems is a fault rather than a note.
+bool HasFaults(const std::vector<SkinProblem>& problems);
 
 }  // namespace vexlo::skinview

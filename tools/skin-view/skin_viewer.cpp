@@ -172,7 +172,7 @@ int SkinViewer::RunCheck(const SkinCheck& check) {
     }
     probing_ = false;
     ReportProblems(result, true);
-    return result.problems.empty() ? kExitOk : kExitProblems;
+    return HasFaults(result.problems) ? kExitProblems : kExitOk;
 }
 
 void SkinViewer::ReportProblems(const SkinCheck& check, bool toOut) {
@@ -279,6 +279,9 @@ bool SkinViewer::Reload() {
     std::swap(session_, fresh);
     fresh.reset();  // the previous windows and their manager
     replacing_ = false;
+    // The author sees the edit took, also after a broken one that printed only problems.
+    const size_t count = session_->hosts.size();
+    output_.err("reloaded: " + std::to_string(count) + (count == 1 ? " window" : " windows"));
     return true;
 }
 

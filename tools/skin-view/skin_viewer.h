@@ -59,8 +59,9 @@ public:
     // the caller's message loop should go on until the quit message.
     int Start();
 
-    // Reads the package again and rebuilds the windows in place; a skin that fails to
-    // load keeps the windows shown. True when the windows were rebuilt.
+    // Reads the package again and rebuilds the windows in place, and says so on standard
+    // error ("reloaded: N windows"); a skin that fails to load keeps the windows shown.
+    // True when the windows were rebuilt.
     bool Reload();
 
     // The host windows in the order they were shown.

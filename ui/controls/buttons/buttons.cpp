@@ -416,17 +416,75 @@ void duTabButton::OnMouseLDown(int32_t, int32_t) {
 
 void duTabButton::OnMouseLUp(int32_t, int32_t) {
     if (selected_) return;
+    if (Choose(kStateCheckedOver) == Choice::kVetoed && GetState() == kStatePress) {
+        SetState(kStateOver);
+        controls::Redraw(this, true);
+    }
+}
+
+bool duTabButton::TakesKeyboardFocus() const {
+    if (selected_) return true;
+    // Only the first shown tab can be the stop of a row without a selection. Looking back
+    // to the previous tab alone keeps a walk over every control of a window linear.
+    auto candidate = [](const duPlugin* p) { return p->TypeIs(u"tabbutton") && p->IsVisible() && !p->IsDisable(); };
+    for (const duPlugin* p = GetPreSibling(); p; p = p->GetPreSibling()) {
+        if (candidate(p)) return false;
+    }
+    for (const duPlugin* p = GetNextSibling(); p; p = p->GetNextSibling()) {
+        const auto* tab = dynamic_cast<const duTabButton*>(p);
+        if (tab && candidate(tab) && tab->selected_) return false;
+    }
+    return true;
+}
+
+duTabButton* duTabButton::TabForKey(uint32_t key) const {
+    const bool back = key == win::VK_LEFT || key == win::VK_UP;
+    const bool forth = key == win::VK_RIGHT || key == win::VK_DOWN;
+    if (!back && !forth && key != win::VK_HOME && key != win::VK_END) return nullptr;
+    const duPlugin* parent = GetParent();
+    if (!parent) return nullptr;
+    duTabButton* before = nullptr;  // the last shown tab before this one
+    duTabButton* first = nullptr;
+    duTabButton* last = nullptr;
+    duTabButton* after = nullptr;  // the first shown tab after this one
+    bool passed = false;
+    for (duPlugin* c = parent->GetFirstChild(); c; c = c->GetNextSibling()) {
+        if (c == this) {
+            passed = true;
+            continue;
+        }
+        auto* tab = dynamic_cast<duTabButton*>(c);
+        if (!tab || !c->TypeIs(u"tabbutton") || !c->IsVisible() || c->IsDisable()) continue;
+        if (!first) first = tab;
+        last = tab;
+        if (!passed) before = tab;
+        else if (!after) after = tab;
+    }
+    if (back) return before;
+    if (forth) return after;
+    // Home and End from the first or the last tab itself lead nowhere.
+    if (key == win::VK_HOME) return before ? first : nullptr;
+    return after ? last : nullptr;
+}
+
+void duTabButton::OnKeyDown(uint32_t key, uint32_t, uint32_t) {
+    if (key == win::VK_SPACE || key == win::VK_RETURN) {
+        if (!selected_) Choose(kStateChecked);
+        return;
+    }
+    duTabButton* next = TabForKey(key);
+    if (!next) return;
+    const PluginRef target(next);
+    if (next->Choose(kStateChecked) != Choice::kChosen || !target.alive()) return;
+    controls::TakeFocus(next);
+}
+
+duTabButton::Choice duTabButton::Choose(uint32_t chosenState) {
     const PluginRef self(this);
     const intptr_t veto = controls::Notify(this, kNotifyTbbSelected, 1, 0);
     // The host may have deleted this tab while deciding.
-    if (!self.alive()) return;
-    if (veto != 0) {
-        if (GetState() == kStatePress) {
-            SetState(kStateOver);
-            controls::Redraw(this, true);
-        }
-        return;
-    }
+    if (!self.alive()) return Choice::kGone;
+    if (veto != 0) return Choice::kVetoed;
     // Collected first: a notification handler may delete or move any of them.
     for (const PluginRef& sibling : SiblingsOfType(*this, u"tabbutton")) {
         auto* tab = dynamic_cast<duTabButton*>(sibling.get());
@@ -436,17 +494,18 @@ void duTabButton::OnMouseLUp(int32_t, int32_t) {
         controls::Notify(tab, kNotifyTbbSelected, 0, 0);
         if (!sibling.alive()) {
             DebugPrint(u"error: delete tabbutton in DUM_TBBSELECTED notify\n");
-            return;
+            return Choice::kGone;
         }
-        if (!self.alive()) return;
+        if (!self.alive()) return Choice::kGone;
         tab->SetSelectedFlag(false);
-        if (!self.alive()) return;
+        if (!self.alive()) return Choice::kGone;
         if (sibling.alive()) tab->common_.StopFade(*tab);
     }
     SetSelectedFlag(true);
-    if (!self.alive()) return;
-    SetState(kStateCheckedOver);
+    if (!self.alive()) return Choice::kGone;
+    SetState(chosenState);
     controls::InvalidateHostWindow(this);
+    return Choice::kChosen;
 }
 
 void duTabButton::OnTimer(uint32_t id) { common_.Tick(*this, id); }
@@ -460,7 +519,7 @@ void duTabButton::RegisterControlProperty() {
     common_.RegisterIconProperties(*group);
     common_.RegisterFadeProperties(*group);
     common_.RegisterTooltipProperty(*group);
-    group->AddProperty(kPropertyText, 0, u"tabpage", TextField(tabPage_));
+    group->AddProperty(kPropertyControlName, 0, u"tabpage", TextField(tabPage_));
     group->AddProperty(kPropertyBool, 0, u"selected", &selected_);
 }
 

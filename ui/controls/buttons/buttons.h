@@ -160,6 +160,12 @@ private:
 class duTabButton : public duPlugin, public ButtonSizingAndFade {
 public:
     const char16_t* GetTypeName() const override { return u"duTabButton"; }
+    // One Tab stop for a row of tabs, as in every tab bar: the selected tab, or the first
+    // shown one while none of its siblings is selected. The arrow keys move within the row.
+    bool TakesKeyboardFocus() const override;
+    // Left or Up, Right or Down, Home and End choose the neighbouring, first or last shown
+    // sibling tab as a click would and move the focus to it; Space or Enter choose this one.
+    void OnKeyDown(uint32_t key, uint32_t repeat, uint32_t flags) override;
     void SetText(const char16_t* text) override;
     void OnMouseIn(int32_t x, int32_t y) override;
     void OnMouseLeave(int32_t x, int32_t y) override;
@@ -179,6 +185,13 @@ public:
     void SetTabPage(const char16_t* v) { tabPage_.Set(v ? v : u""); }
 
 private:
+    enum class Choice { kChosen, kVetoed, kGone };
+    // The user chose this tab: the host may refuse (code 30 answered with non-zero);
+    // otherwise the selected sibling hears it is deselected and hides its page, then this
+    // one shows its page and takes `chosenState`.
+    Choice Choose(uint32_t chosenState);
+    // The shown, enabled sibling tab the key leads to; none for other keys or at the ends.
+    duTabButton* TabForKey(uint32_t key) const;
     // Stores the flag; only a change shows or hides the page.
     void SetSelectedFlag(bool selected);
 

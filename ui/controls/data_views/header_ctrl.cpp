@@ -236,7 +236,7 @@ void duHeaderCtrl::RegisterControlProperty() {
     group->AddProperty(kPropertyInt, 0, u"checkboxwidth", Coordinate(checkBox_.width));
     group->AddProperty(kPropertyInt, 0, u"checkboxheight", Coordinate(checkBox_.height));
     group->AddProperty(kPropertyImage, 0, u"checkboximage", TextField(checkBoxImage_));
-    group->AddProperty(kPropertyText, 0, u"listctrl", TextField(listCtrl_));
+    group->AddProperty(kPropertyControlName, 0, u"listctrl", TextField(listCtrl_));
 }
 
 void duHeaderCtrl::DrawObject(gfx::DrawContext& dc) {

@@ -620,7 +620,7 @@ intptr_t duListCtrl::OnWndProc(win::Window, uint32_t message, uintptr_t first, i
 void duListCtrl::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyText, 0, u"headerctrl", TextField(headerCtrl_));
+    group->AddProperty(kPropertyControlName, 0, u"headerctrl", TextField(headerCtrl_));
     duScrollView::RegisterControlProperty();
 }
 

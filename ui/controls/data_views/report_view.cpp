@@ -407,10 +407,10 @@ void duReportView::OnMouseLeave(int32_t, int32_t) {
 void duReportView::RegisterControlProperty() {
     if (duPropertyGroup* group = propertyGroup()) {
         group->AddProperty(kPropertyInt, 0, u"headerheight", Coordinate(headerHeight_));
-        group->AddProperty(kPropertyText, 0, u"headerstyle", TextField(header_.style));
-        group->AddProperty(kPropertyText, 0, u"linestyle", TextField(lineStyle_));
+        group->AddProperty(kPropertyStyle, 0, u"headerstyle", TextField(header_.style));
+        group->AddProperty(kPropertyStyle, 0, u"linestyle", TextField(lineStyle_));
         group->AddProperty(kPropertyBool, 0, u"multiselect", &multiSelect_);
-        group->AddProperty(kPropertyText, 0, u"cellstyle", TextField(cellStyle_));
+        group->AddProperty(kPropertyStyle, 0, u"cellstyle", TextField(cellStyle_));
     }
     duScrollView::RegisterControlProperty();
 }

@@ -532,8 +532,8 @@ void duMLEdit::Resize(const gfx::Rect* parent) {
 void duMLEdit::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
-    group->AddProperty(kPropertyText, 0, u"horzscrollbar", TextField(horzBar_));
+    group->AddProperty(kPropertyControlName, 0, u"vertscrollbar", TextField(vertBar_));
+    group->AddProperty(kPropertyControlName, 0, u"horzscrollbar", TextField(horzBar_));
     group->AddProperty(kPropertyFont, 0, u"font", TextField(fontName_));
     group->AddProperty(kPropertyColor, 0, u"textcolor", &textColor_);
     group->AddProperty(kPropertyColor, 0, u"selectcolor", &selectColor_);

@@ -61,9 +61,9 @@ void duRemoteCtrl::OnHScroll(int32_t code, int32_t position) { OnScroll(code, po
 void duRemoteCtrl::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
-    group->AddProperty(kPropertyText, 0, u"horzscrollbar", TextField(horzBar_));
-    group->AddProperty(kPropertyText, 0, u"hwndobj", TextField(hwndObj_));
+    group->AddProperty(kPropertyControlName, 0, u"vertscrollbar", TextField(vertBar_));
+    group->AddProperty(kPropertyControlName, 0, u"horzscrollbar", TextField(horzBar_));
+    group->AddProperty(kPropertyControlName, 0, u"hwndobj", TextField(hwndObj_));
 }
 
 void duRemoteCtrl::DrawObject(gfx::DrawContext& dc) {

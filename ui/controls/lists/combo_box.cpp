@@ -204,9 +204,9 @@ void duComboBox::RegisterControlProperty() {
     duEdit::RegisterControlProperty();
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyText, 0, u"window", TextField(window_));
+    group->AddProperty(kPropertyWindowName, 0, u"window", TextField(window_));
     group->AddProperty(kPropertyInt, 0, u"windowheight", Coordinate(windowHeight_));
-    group->AddProperty(kPropertyText, 0, u"listbox", TextField(listBox_));
+    group->AddProperty(kPropertyControlOfWindow, 0, u"listbox", TextField(listBox_));
 }
 
 }  // namespace vexlo::ui

@@ -339,7 +339,7 @@ bool duListBox::SetItemData(int32_t index, int32_t data) { return Valid(index) &
 void duListBox::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
+    group->AddProperty(kPropertyControlName, 0, u"vertscrollbar", TextField(vertBar_));
     group->AddProperty(kPropertyInt, 0, u"itemheight", Coordinate(itemHeight_));
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
     group->AddProperty(kPropertyInt, 0, u"itemiconx", Coordinate(iconX_));
@@ -355,13 +355,18 @@ void duListBox::OnCreate() {
     UpdateScrollBar();
 }
 
+uint32_t duListBox::RowLook(int32_t index) const {
+    if (rows_[static_cast<size_t>(index)].disabled) return kStateDisable;
+    if (index == selected_) return kStatePress;
+    return index == hot_ ? kStateOver : kStateNormal;
+}
+
 void duListBox::DrawRow(gfx::DrawContext& dc, int32_t index, const gfx::Rect& rowRect) const {
     const ListRow& row = rows_[static_cast<size_t>(index)];
     if (duStyleGroup* style = controls::StyleGroupNamed(*this, itemStyle_.view())) {
-        if (row.disabled) {
-            style->Draw(dc, rowRect, kStateDisable, row.text, GetAlpha());
-        } else if (index != hot_ || index == selected_) {
-            style->Draw(dc, rowRect, index == selected_ ? kStatePress : kStateNormal, row.text, GetAlpha());
+        const uint32_t look = RowLook(index);
+        if (look != kStateOver) {
+            style->Draw(dc, rowRect, look, row.text, GetAlpha());
         } else {
             // The hover look alone: its pictures fade in, its text is there at once.
             for (int32_t i = 0; i < style->GetStyleCount(); ++i) {
@@ -393,6 +398,26 @@ void duListBox::DrawObject(gfx::DrawContext& dc) {
         const int64_t top = int64_t{i} * itemHeight_ - offset_;
         const gfx::Rect rowRect{0, ClampToInt(top), right, ClampToInt(top + itemHeight_)};
         DrawRow(dc, i, rowRect);
+    }
+    // In a drop-down the current row already shows where the keys are.
+    if (IsFocus() && !followHover_) DrawFocusMark(dc, first, last, right);
+}
+
+void duListBox::DrawFocusMark(gfx::DrawContext& dc, int32_t first, int32_t last, int32_t right) const {
+    // An empty list marks where its first row would be, so the focus shows there too.
+    const bool empty = rows_.empty();
+    const int32_t index = empty ? 0 : std::max(GetCurSel(), 0);
+    if (!empty && (index < first || index >= last)) return;
+    duStyleGroup* style = controls::StyleGroupNamed(*this, itemStyle_.view());
+    if (!style) return;
+    const uint32_t look = empty ? kStateNormal : RowLook(index);
+    const int64_t top = int64_t{index} * itemHeight_ - offset_;
+    const gfx::Rect rowRect{0, ClampToInt(top), right, ClampToInt(top + itemHeight_)};
+    const char16_t* text = empty ? u"" : rows_[static_cast<size_t>(index)].text.c_str();
+    for (int32_t i = 0; i < style->GetStyleCount(); ++i) {
+        duStyleBase* item = style->GetStyleAt(i);
+        if (!item || !(item->GetState() & kStateFocus) || (item->GetState() & look)) continue;
+        item->Draw(dc, rowRect, text, GetAlpha());
     }
 }
 

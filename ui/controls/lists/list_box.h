@@ -128,6 +128,12 @@ private:
     void StopFade();
     void RedrawNow();
     void DrawRow(gfx::DrawContext& dc, int32_t index, const gfx::Rect& rowRect) const;
+    // The look a row is drawn with: disabled, selected (press), hot (over) or normal.
+    uint32_t RowLook(int32_t index) const;
+    // While the list has the keyboard focus: over the row the arrow keys start from (the
+    // selected one, or the first), the item style's "focus" items that its look did not
+    // draw already, so a skin can mark the focus above the rows.
+    void DrawFocusMark(gfx::DrawContext& dc, int32_t first, int32_t last, int32_t right) const;
 
     NameField vertBar_;
     int32_t itemHeight_ = 0;

@@ -209,6 +209,41 @@ void duListBoxEx::OnVScroll(int32_t code, int32_t position) {
     }
 }
 
+void duListBoxEx::ScrollRowIntoView(const duPlugin* row) {
+    duScroll* bar = Bar();
+    if (!bar || !barShown_) return;
+    // The stack is ordered by content position, and each row's top is its place in it.
+    auto it = std::lower_bound(stacked_.begin(), stacked_.end(), int64_t{row->GetPosTop()},
+                               [](const StackedRow& s, int64_t top) { return s.top < top; });
+    while (it != stacked_.end() && it->row != row && it->top == row->GetPosTop()) ++it;
+    if (it == stacked_.end() || it->row != row) return;
+    const int64_t height = std::max(RectOf(*this).height(), 0);
+    int64_t pos = offset_;
+    if (it->bottom > pos + height) pos = it->bottom - height;
+    if (it->top < pos) pos = it->top;
+    if (pos == offset_) return;
+    bar->SetPos(static_cast<int32_t>(std::clamp<int64_t>(pos, 0, contentHeight_)));
+    offset_ = bar->GetPos();
+    PlaceScrolled();
+}
+
+void duListBoxEx::OnFocusWithin(duPlugin* focused) {
+    duPlugin* inner = focused;
+    while (inner && inner->GetParent() != this) inner = inner->GetParent();
+    if (!inner || !IsRow(inner) || !inner->IsVisible() || pressed_.Is(inner)) return;
+    const PluginRef self(this);
+    const PluginRef row(inner);
+    const bool change = !selected_.Is(inner);
+    if (change) {
+        NotifyRows(kNotifyLbExSelChanged, selected_.get(), inner);
+        if (!self.alive() || !row.alive()) return;
+        selected_ = row;
+    }
+    const int32_t before = offset_;
+    ScrollRowIntoView(inner);
+    if (change || offset_ != before) RedrawNow();
+}
+
 void duListBoxEx::OnChildDelete(duPlugin* child) {
     if (!child) return;
     for (PluginRef* ref : {&hot_, &pressed_, &selected_}) {
@@ -340,7 +375,7 @@ void duListBoxEx::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
     group->AddProperty(kPropertyStyle, 0, u"itemstyle", TextField(itemStyle_));
-    group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
+    group->AddProperty(kPropertyControlName, 0, u"vertscrollbar", TextField(vertBar_));
 }
 
 void duListBoxEx::OnCreate() {

@@ -35,6 +35,10 @@ public:
     void DrawObject(gfx::DrawContext& dc) override;
     void Resize(const gfx::Rect* parent) override;
     void OnVScroll(int32_t code, int32_t position) override;
+    // The selection follows the keyboard: a row that the focus moves into (by Tab, by a
+    // tab row's arrow keys, by a script) becomes the selected row, with code 22 as a click
+    // sends, and scrolls into view. A row the mouse is pressing waits for its release.
+    void OnFocusWithin(duPlugin* focused) override;
 
     // Stacks the visible rows, fits the bar to them and places every child.
     void Rearrange();
@@ -76,6 +80,8 @@ private:
     // The rows of the stack that reach into the view at the current offset.
     std::pair<size_t, size_t> RowsInView() const;
     void RedrawNow();
+    // Scrolls the least that shows the whole row (its top when it is higher than the list).
+    void ScrollRowIntoView(const duPlugin* row);
     void Clear(PluginRef& ref, bool redraw);
     void NotifyRows(int32_t code, duPlugin* first, duPlugin* second);
 

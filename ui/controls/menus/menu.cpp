@@ -92,10 +92,10 @@ void duMenuItem::RegisterControlProperty() {
     group->AddProperty(kPropertyInt, 0, u"icony", Coordinate(icon_.y));
     group->AddProperty(kPropertyInt, 0, u"iconwidth", Coordinate(icon_.width));
     group->AddProperty(kPropertyInt, 0, u"iconheight", Coordinate(icon_.height));
-    group->AddProperty(kPropertyText, 0, u"childmenu", TextField(childMenu_));
+    group->AddProperty(kPropertyControlOfWindow, 0, u"childmenu", TextField(childMenu_));
     group->AddProperty(kPropertyImage, 0, u"arrow", TextField(arrow_));
     group->AddProperty(kPropertyInt, 0, u"arrowright", Coordinate(arrowRight_));
-    group->AddProperty(kPropertyText, 0, u"window", TextField(window_));
+    group->AddProperty(kPropertyWindowName, 0, u"window", TextField(window_));
 }
 
 void duMenuItem::OnMouseLDown(int32_t, int32_t) { pressed_ = true; }

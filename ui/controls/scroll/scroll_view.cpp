@@ -117,8 +117,8 @@ void duScrollView::OnHScroll(int32_t code, int32_t position) {
 void duScrollView::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
-    group->AddProperty(kPropertyText, 0, u"horzscrollbar", TextField(horzBar_));
+    group->AddProperty(kPropertyControlName, 0, u"vertscrollbar", TextField(vertBar_));
+    group->AddProperty(kPropertyControlName, 0, u"horzscrollbar", TextField(horzBar_));
     group->AddProperty(kPropertyImage, 0, u"image", TextField(image_));
 }
 
@@ -214,9 +214,9 @@ intptr_t duScrollContainer::OnWndProc(win::Window, uint32_t message, uintptr_t f
 void duScrollContainer::RegisterControlProperty() {
     duPropertyGroup* group = propertyGroup();
     if (!group) return;
-    group->AddProperty(kPropertyText, 0, u"vertscrollbar", TextField(vertBar_));
-    group->AddProperty(kPropertyText, 0, u"horzscrollbar", TextField(horzBar_));
-    group->AddProperty(kPropertyText, 0, u"view", TextField(view_));
+    group->AddProperty(kPropertyControlName, 0, u"vertscrollbar", TextField(vertBar_));
+    group->AddProperty(kPropertyControlName, 0, u"horzscrollbar", TextField(horzBar_));
+    group->AddProperty(kPropertyControlName, 0, u"view", TextField(view_));
 }
 
 void duScrollContainer::OnCreate() {

@@ -63,8 +63,8 @@ void duSplitter::RegisterControlProperty() {
     if (!group) return;
     group->AddProperty(kPropertyInt, 0, u"firstminpixel", Coordinate(firstMinPixel_));
     group->AddProperty(kPropertyInt, 0, u"secondminpixel", Coordinate(secondMinPixel_));
-    group->AddProperty(kPropertyText, 0, u"firstpluginname", TextField(firstName_));
-    group->AddProperty(kPropertyText, 0, u"secondpluginname", TextField(secondName_));
+    group->AddProperty(kPropertyControlName, 0, u"firstpluginname", TextField(firstName_));
+    group->AddProperty(kPropertyControlName, 0, u"secondpluginname", TextField(secondName_));
     group->AddProperty(kPropertyBool, 0, u"vert", &vert_);
     group->AddProperty(kPropertyBool, 0, u"dockfirst", &dockFirst_);
 }

@@ -63,33 +63,33 @@ void ParsePoint(std::u16string_view text, int32_t& x, int32_t& y) {
 }
 
 int32_t ReadIntAttribute(const XmlElement& e, std::u16string_view name) {
-    auto v = e.Attribute(name);
+    auto v = e.Attribute(name, ValueKind::kInteger);
     return v ? ParseInteger(*v) : 0;
 }
 
 int32_t ReadCoordinateAttribute(const XmlElement& e, std::u16string_view name) {
-    auto v = e.Attribute(name);
+    auto v = e.Attribute(name, ValueKind::kInteger);
     return v ? ParseCoordinate(*v) : 0;
 }
 
 void ReadBoolAttribute(const XmlElement& e, std::u16string_view name, int32_t& value) {
-    if (auto v = e.Attribute(name)) {
+    if (auto v = e.Attribute(name, ValueKind::kBool)) {
         if (auto b = ParseBoolean(*v, true)) value = *b;
     }
 }
 
 uint32_t ReadColorAttribute(const XmlElement& e, std::u16string_view name) {
-    auto v = e.Attribute(name);
+    auto v = e.Attribute(name, ValueKind::kColor);
     return v ? ParseColor(*v, 255) : kWhite;
 }
 
 uint32_t ReadStateAttribute(const XmlElement& e, std::u16string_view name) {
-    auto v = e.Attribute(name);
+    auto v = e.Attribute(name, ValueKind::kState);
     return v ? StateFromName(*v) : kStateNormal;
 }
 
 int32_t ReadPositionAttribute(const XmlElement& e, std::u16string_view name) {
-    auto v = e.Attribute(name);
+    auto v = e.Attribute(name, ValueKind::kPosition);
     return v ? ParsePosition(*v) : 0;
 }
 

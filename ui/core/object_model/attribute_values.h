@@ -42,10 +42,12 @@ inline int32_t ParsePercent(std::u16string_view text) { return ParseCoordinate(t
 void ParsePoint(std::u16string_view text, int32_t& x, int32_t& y);
 
 // The common readers.
+// `kind` says what the text names, if anything (attribute_reads.h).
 template <size_t N>
-void ReadTextAttribute(const XmlElement& e, std::u16string_view name, WideField<N>& out) {
+void ReadTextAttribute(const XmlElement& e, std::u16string_view name, WideField<N>& out,
+                       ValueKind kind = ValueKind::kText) {
     out.Clear();
-    if (auto v = e.Attribute(name)) out.Set(*v);
+    if (auto v = e.Attribute(name, kind)) out.Set(*v);
 }
 int32_t ReadIntAttribute(const XmlElement& e, std::u16string_view name);          // absent: 0
 int32_t ReadCoordinateAttribute(const XmlElement& e, std::u16string_view name);   // absent: 0

@@ -39,6 +39,25 @@ bool IsMissing(const PropertyDestination& d) {
         d);
 }
 
+// How the entry's value is read, for an attribute read recorder.
+ValueKind ValueKindOf(uint16_t kind) {
+    switch (kind) {
+        case kPropertyInt: return ValueKind::kInteger;
+        case kPropertyFloat:
+        case kPropertyDouble: return ValueKind::kNumber;
+        case kPropertyColor: return ValueKind::kColor;
+        case kPropertyBool: return ValueKind::kBoolExact;
+        case kPropertyStyle: return ValueKind::kStyleName;
+        case kPropertyImage: return ValueKind::kImageName;
+        case kPropertyFont: return ValueKind::kFontName;
+        case kPropertyRegion: return ValueKind::kRegionName;
+        case kPropertyControlName: return ValueKind::kControlName;
+        case kPropertyWindowName: return ValueKind::kWindowName;
+        case kPropertyControlOfWindow: return ValueKind::kControlOfWindow;
+        default: return ValueKind::kText;
+    }
+}
+
 double ParseFloatingText(std::u16string_view text) {
     std::string narrow = platform::WideToUtf8(text);
     return std::strtod(narrow.c_str(), nullptr);
@@ -55,7 +74,7 @@ int duPropertyGroup::AddProperty(uint16_t kind, int /*group*/, const char16_t* n
 int duPropertyGroup::ParseProperties() {
     if (!source_.element) return 0;
     for (const Entry& entry : entries_) {
-        auto value = source_.element.Attribute(entry.name);
+        auto value = source_.element.Attribute(entry.name, ValueKindOf(entry.kind));
         if (!value || value->empty()) continue;
         const std::u16string& v = *value;
         if (IsTextKind(entry.kind)) {

@@ -23,6 +23,10 @@ enum PropertyKind : uint16_t {
     kPropertyImage = 18,
     kPropertyFont = 19,
     kPropertyRegion = 20,
+    // Read as text like kPropertyText; they say what the text names, for a skin checker.
+    kPropertyControlOfWindow = 9,  // a control of the window this element's `window` names
+    kPropertyControlName = 17,     // a control of the same window
+    kPropertyWindowName = 21,      // a window of the skin
 };
 
 // A fixed text field and its capacity in characters (terminator included).

@@ -23,5 +23,7 @@ enum StateBits : uint32_t {
 
 // The bits of a state name (any letter case); an empty or unknown name is "normal".
 uint32_t StateFromName(std::u16string_view name);
+// Whether the name is one of those StateFromName knows (any letter case).
+bool IsStateName(std::u16string_view name);
 
 }  // namespace vexlo::ui

@@ -269,7 +269,11 @@ private:
             if (!selfClosing) skipping_ = 1;
             return;
         }
-        if (places_) places_->elements.push_back(start);
+        if (places_) {
+            places_->elements.push_back(start);
+            places_->firstAttribute.push_back(places_->attributes.size());
+            for (const Attribute& a : attributes_) places_->attributes.push_back(a.at);
+        }
         WriteStartTag(name, selfClosing);
         if (!selfClosing) open_.push_back(name);
     }

@@ -46,6 +46,10 @@ struct XmlPlaces {
         size_t count = 0;  // how many of its attributes were dropped
     };
     std::vector<size_t> elements;                       // each written start tag's "<", in document order
+    // The name of each kept attribute, element after element in the order of `elements`;
+    // element k's are attributes[firstAttribute[k]] up to the next element's first.
+    std::vector<size_t> attributes;
+    std::vector<size_t> firstAttribute;
     std::vector<size_t> droppedElements;                // the "<" of each dropped subtree
     std::vector<DroppedAttributes> droppedAttributes;  // one entry per element that lost some
 };

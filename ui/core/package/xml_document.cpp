@@ -46,8 +46,9 @@ XmlElement XmlElement::FirstChild(std::u16string_view name) const {
     return XmlElement();
 }
 
-std::optional<std::u16string> XmlElement::Attribute(std::u16string_view name) const {
+std::optional<std::u16string> XmlElement::Attribute(std::u16string_view name, ValueKind kind) const {
     if (!element_) return std::nullopt;
+    AttributeReadRecorder::Note(element_, name, kind);
     for (const TiXmlAttribute* a = element_->FirstAttribute(); a; a = a->Next()) {
         if (Utf8NameEqualsNoCase(a->Name(), name)) return platform::Utf8ToWide(a->Value());
     }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/core/package/attribute_reads.h"
+
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -28,9 +30,12 @@ public:
     // The first child element with exactly this name.
     XmlElement FirstChild(std::u16string_view name) const;
     // The first attribute whose name equals `name` without regard to case; none when absent.
-    std::optional<std::u16string> Attribute(std::u16string_view name) const;
+    // `kind` is how the caller reads the value (attribute_reads.h).
+    std::optional<std::u16string> Attribute(std::u16string_view name, ValueKind kind = ValueKind::kText) const;
     // The attribute's text, empty when absent.
-    std::u16string AttributeOrEmpty(std::u16string_view name) const { return Attribute(name).value_or(u""); }
+    std::u16string AttributeOrEmpty(std::u16string_view name, ValueKind kind = ValueKind::kText) const {
+        return Attribute(name, kind).value_or(u"");
+    }
 
     const TiXmlElement* native() const { return element_; }
 

@@ -27,7 +27,7 @@ int duImageStyle::CreateFromXml(const XmlElement& e) {
     selectTop_ = ReadCoordinateAttribute(e, u"selecttop");
     selectWidth_ = ReadCoordinateAttribute(e, u"selectwidth");
     selectHeight_ = ReadCoordinateAttribute(e, u"selectheight");
-    ReadTextAttribute(e, u"picfile", picFile_);
+    ReadTextAttribute(e, u"picfile", picFile_, ValueKind::kImageName);
     ReadTextAttribute(e, u"paintmode", paintMode_);
     return 1;
 }

@@ -25,7 +25,7 @@ int duRgn::CreateFromXml(const XmlElement& e) {
     ReadTextAttribute(e, u"type", type_);
     roundX_ = ReadCoordinateAttribute(e, u"roundx");
     roundY_ = ReadCoordinateAttribute(e, u"roundy");
-    ReadTextAttribute(e, u"style", style_);
+    ReadTextAttribute(e, u"style", style_, ValueKind::kStyleName);
     return 1;
 }
 

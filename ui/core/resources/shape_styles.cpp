@@ -58,8 +58,8 @@ int duLineStyle::CreateFromXml(const XmlElement& e) {
     color_ = ReadColorAttribute(e, u"color");
     lineWidth_ = ReadCoordinateAttribute(e, u"linewidth");
     ReadTextAttribute(e, u"linetype", lineType_);
-    if (auto v = e.Attribute(u"startpoint")) ParsePoint(*v, start_.x, start_.y);
-    if (auto v = e.Attribute(u"endpoint")) ParsePoint(*v, end_.x, end_.y);
+    if (auto v = e.Attribute(u"startpoint", ValueKind::kPoint)) ParsePoint(*v, start_.x, start_.y);
+    if (auto v = e.Attribute(u"endpoint", ValueKind::kPoint)) ParsePoint(*v, end_.x, end_.y);
     return 1;
 }
 

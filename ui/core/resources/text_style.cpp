@@ -24,7 +24,7 @@ int duTextStyle::CreateFromXml(const XmlElement& e) {
     duStyleBase::CreateFromXml(e);
     color_ = ReadColorAttribute(e, u"textcolor");
     ReadBoolAttribute(e, u"bsingleline", singleLine_);
-    ReadTextAttribute(e, u"font", font_);
+    ReadTextAttribute(e, u"font", font_, ValueKind::kFontName);
     ReadTextAttribute(e, u"halign", hAlign_);
     ReadTextAttribute(e, u"valign", vAlign_);
     return 1;

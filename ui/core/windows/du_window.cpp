@@ -25,7 +25,7 @@ void duWindow::RegisterControlProperty() {
     g->AddProperty(kPropertyInt, 0, u"x", Coordinate(x_));
     g->AddProperty(kPropertyInt, 0, u"y", Coordinate(y_));
     g->AddProperty(kPropertyInt, 0, u"bordersize", Coordinate(borderSize_));
-    g->AddProperty(kPropertyText, 0, u"rgn", TextField(rgn_));
+    g->AddProperty(kPropertyRegion, 0, u"rgn", TextField(rgn_));
     g->AddProperty(kPropertyBool, 0, u"layered", &layered_);
 }
 

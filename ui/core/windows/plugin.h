@@ -182,6 +182,10 @@ public:
     // Whether this control, while focused, keeps Tab as input of its own instead of
     // letting the window move the focus on (a multi-line text, for one).
     virtual bool ClaimsTabKey() const { return false; }
+    // The keyboard focus moved to a control inside this one (a child or deeper), after
+    // that control heard of it; called on every ancestor from the nearest up. A container
+    // whose look follows the focus (a list whose rows are controls) answers it.
+    virtual void OnFocusWithin(duPlugin* /*focused*/) {}
 
     // ---- Walks that leave out what cannot show ----
     // The children hit testing and painting must look at, appended to `out`; false has

@@ -529,6 +529,13 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin) {
     if (finishedOrGone()) return;
     plugin->OnSetFocus(losing.get());
     if (finishedOrGone()) return;
+    // Taken first: a handler may delete or move any of them.
+    std::vector<PluginRef> ancestors;
+    for (duPlugin* up = plugin->GetParent(); up; up = up->GetParent()) ancestors.emplace_back(up);
+    for (const PluginRef& ref : ancestors) {
+        if (duPlugin* up = ref.get()) up->OnFocusWithin(plugin);
+        if (finishedOrGone()) return;
+    }
     RedrawPlugin(plugin, 1);
     finishedOrGone();
 }

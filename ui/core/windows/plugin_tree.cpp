@@ -11,9 +11,9 @@ void ReadCommonAttributes(duPlugin& p, const XmlElement& e) {
     NameField field;
     ReadTextAttribute(e, u"name", field);
     p.SetName(field.c_str());
-    ReadTextAttribute(e, u"style", field);
+    ReadTextAttribute(e, u"style", field, ValueKind::kStyleName);
     p.SetStyle(field.c_str());
-    ReadTextAttribute(e, u"cursor", field);
+    ReadTextAttribute(e, u"cursor", field, ValueKind::kCursorName);
     p.SetCursor(field.c_str());
     p.SetText(e.AttributeOrEmpty(u"text").c_str());
     int32_t flag = p.IsVisible();
@@ -27,7 +27,7 @@ void ReadCommonAttributes(duPlugin& p, const XmlElement& e) {
     p.SetOpaque(flag);
     p.SetZorder(ReadIntAttribute(e, u"zorder"));
     p.SetPosLeft(ReadPositionAttribute(e, u"left"));
-    if (auto alpha = e.Attribute(u"alpha"); alpha && !alpha->empty()) p.SetAlpha(ParseInteger(*alpha));
+    if (auto alpha = e.Attribute(u"alpha", ValueKind::kInteger); alpha && !alpha->empty()) p.SetAlpha(ParseInteger(*alpha));
     p.SetPosTop(ReadPositionAttribute(e, u"top"));
     // The geometry is held within ±kMaxCoordinate as it is read (geometry_limits.h).
     p.SetPosRight(ReadCoordinateAttribute(e, u"right"));
@@ -35,23 +35,27 @@ void ReadCommonAttributes(duPlugin& p, const XmlElement& e) {
     p.SetHorzAnchor(ReadIntAttribute(e, u"horzanchor"));
     p.SetVertAnchor(ReadIntAttribute(e, u"vertanchor"));
     // A percentage when the anchor is 1 reads the same as a plain integer.
-    p.SetPosWidth(p.GetHorzAnchor() == 1 ? ParsePercent(e.AttributeOrEmpty(u"width"))
+    p.SetPosWidth(p.GetHorzAnchor() == 1 ? ParsePercent(e.AttributeOrEmpty(u"width", ValueKind::kPercent))
                                           : ReadCoordinateAttribute(e, u"width"));
-    p.SetPosHeight(p.GetVertAnchor() == 1 ? ParsePercent(e.AttributeOrEmpty(u"height"))
+    p.SetPosHeight(p.GetVertAnchor() == 1 ? ParsePercent(e.AttributeOrEmpty(u"height", ValueKind::kPercent))
                                           : ReadCoordinateAttribute(e, u"height"));
     p.SetTabOrder(ReadIntAttribute(e, u"taborder"));
+}
+
+void ReadControlAttributes(duPlugin& plugin, const ElementRef& element) {
+    const XmlElement& e = element.element;
+    plugin.SetType(e.Name());
+    ReadCommonAttributes(plugin, e);
+    plugin.SetPropertyGroup(std::make_unique<duPropertyGroup>(element));
+    plugin.RegisterControlProperty();
+    plugin.propertyGroup()->ParseProperties();
 }
 
 int BuildPluginTree(duPlugin* plugin, const ElementRef& element, WindowRecord* record) {
     if (!plugin || !element) return 0;
     const XmlElement& e = element.element;
     if (record) plugin->SetHwnd(record->hostWindow);
-    plugin->SetType(e.Name());
-    ReadCommonAttributes(*plugin, e);
-
-    plugin->SetPropertyGroup(std::make_unique<duPropertyGroup>(element));
-    plugin->RegisterControlProperty();
-    plugin->propertyGroup()->ParseProperties();
+    ReadControlAttributes(*plugin, element);
 
     if (duPlugin* parent = plugin->GetParent()) {
         plugin->Resize(nullptr);

@@ -16,4 +16,9 @@ int BuildPluginTree(duPlugin* plugin, const ElementRef& element, WindowRecord* r
 // Reads the attributes every control has, in their order.
 void ReadCommonAttributes(duPlugin& plugin, const XmlElement& element);
 
+// What BuildPluginTree reads of one control's own element: its type, the common
+// attributes and those its class declares. Touches nothing but the control, so a checker
+// may run it on a control of its own inside an AttributeReadRecorder.
+void ReadControlAttributes(duPlugin& plugin, const ElementRef& element);
+
 }  // namespace vexlo::ui

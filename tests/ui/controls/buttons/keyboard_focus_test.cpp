@@ -1,7 +1,8 @@
 // Keyboard focus between the controls of a skin window on the headless display: Tab and
 // Shift+Tab through taborder and document order, skipping hidden and disabled controls,
 // wrapping at the ends; a control that keeps Tab for itself; Space and Enter clicking the
-// focused button, check box or radio; the focus look of a button.
+// focused button, check box or radio; the focus look of a button; a row of tab buttons as
+// one stop, walked with the arrow keys.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -244,6 +245,96 @@ TEST(KeyboardFocus, AHostThatDeletesTheControlInItsKeyboardClickIsSafe) {
         EXPECT_EQ(f.w().Find(name), nullptr);
         EXPECT_EQ(f.w().notifications.size(), 1u);
         f.w().harness().Key(win::VK_TAB);  // the order is built from the live controls
+    }
+}
+
+// ---- A row of tab buttons: one Tab stop, the arrow keys within it --------------------
+
+// b, then the row t1 .. t5 (t3 hidden, t4 disabled) with a page each, then a.
+std::u16string TabRow(const char16_t* selected) {
+    std::u16string row = u"<button name=\"b\" style=\"box\" width=\"20\" height=\"20\"/><layout name=\"bar\" top=\"30\" "
+                         u"width=\"200\" height=\"20\">";
+    for (int i = 1; i <= 5; ++i) {
+        const std::u16string n(1, static_cast<char16_t>(u'0' + i));
+        row += u"<tabbutton name=\"t" + n + u"\" style=\"box\" left=\"" + n + u"0\" width=\"10\" height=\"20\" tabpage=\"p" + n + u"\"" +
+               (u"t" + n == selected ? u" selected=\"true\"" : u"") + (i == 3 ? u" visible=\"false\"" : u"") + u"/>";
+    }
+    row += u"</layout>";
+    for (int i = 1; i <= 5; ++i) {
+        row += u"<static name=\"p" + std::u16string(1, static_cast<char16_t>(u'0' + i)) +
+               u"\" top=\"60\" width=\"20\" height=\"20\"/>";
+    }
+    return row + u"<button name=\"a\" style=\"box\" left=\"30\" width=\"20\" height=\"20\"/>";
+}
+
+struct TabRowCase {
+    const char* what;
+    const char16_t* selected;   // the tab selected at the start (none: no tab is)
+    const char16_t* focus;      // where the focus starts
+    std::vector<uint32_t> keys;
+    const char16_t* endFocus;
+    const char16_t* endSelected;
+    std::vector<Notification> tabNotes;  // code 30 only
+    intptr_t answer = 0;                 // the host's answer to code 30: non-zero refuses
+};
+
+TEST(KeyboardFocus, ARowOfTabsIsOneStopAndTheArrowsChooseWithinIt) {
+    const TabRowCase cases[] = {
+        {"Tab stops at the selected tab only", u"t2", u"b", {win::VK_TAB, win::VK_TAB}, u"a", u"t2", {}},
+        {"without a selection the first shown tab is the stop", nullptr, u"b", {win::VK_TAB}, u"t1", nullptr, {}},
+        {"Right chooses the next tab as a click would", u"t1", u"t1", {win::VK_RIGHT}, u"t2", u"t2",
+         {{u"t2", 30, 1, 0}, {u"t1", 30, 0, 0}}},
+        {"hidden and disabled tabs are passed over", u"t2", u"t2", {win::VK_DOWN}, u"t5", u"t5",
+         {{u"t5", 30, 1, 0}, {u"t2", 30, 0, 0}}},
+        {"the ends stop the arrows", u"t5", u"t5", {win::VK_RIGHT, win::VK_DOWN}, u"t5", u"t5", {}},
+        {"Left and Up go back", u"t5", u"t5", {win::VK_LEFT, win::VK_UP}, u"t1", u"t1",
+         {{u"t2", 30, 1, 0}, {u"t5", 30, 0, 0}, {u"t1", 30, 1, 0}, {u"t2", 30, 0, 0}}},
+        {"Home and End", u"t2", u"t2", {win::VK_END, win::VK_HOME, win::VK_HOME}, u"t1", u"t1",
+         {{u"t5", 30, 1, 0}, {u"t2", 30, 0, 0}, {u"t1", 30, 1, 0}, {u"t5", 30, 0, 0}}},
+        {"Space chooses the focused tab", nullptr, u"t1", {win::VK_SPACE}, u"t1", u"t1", {{u"t1", 30, 1, 0}}},
+        {"a refusing host keeps the selection and the focus", u"t1", u"t1", {win::VK_RIGHT}, u"t1", u"t1",
+         {{u"t2", 30, 1, 0}}, 1},
+    };
+    for (const TabRowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FocusWindow f(TabRow(c.selected ? c.selected : u""));
+        ASSERT_TRUE(f.w().ok());
+        f.w().Find(u"t4")->SetDisable(1);
+        f.Focus(c.focus);
+        f.w().answer = c.answer;
+        for (uint32_t key : c.keys) f.w().harness().Key(key);
+        EXPECT_EQ(f.FocusName(), c.endFocus);
+        std::u16string selected;
+        for (const char16_t* t : {u"t1", u"t2", u"t3", u"t4", u"t5"}) {
+            auto* tab = f.w().FindAs<duTabButton>(t);
+            ASSERT_TRUE(tab);
+            if (tab->GetSelected()) selected += t;
+            // Each page shows with its tab alone.
+            const std::u16string page = u"p" + std::u16string(t + 1);
+            EXPECT_EQ(f.w().Find(page)->IsVisible() != 0, tab->GetSelected()) << std::string(t, t + 2);
+        }
+        EXPECT_EQ(selected, c.endSelected ? c.endSelected : u"");
+        std::vector<Notification> tabNotes;
+        for (const Notification& n : f.w().notifications) {
+            if (n.code == kNotifyTbbSelected) tabNotes.push_back(n);
+        }
+        EXPECT_EQ(tabNotes, c.tabNotes);
+    }
+}
+
+TEST(KeyboardFocus, AHostThatDeletesATabWhileTheArrowsChooseIsSafe) {
+    for (const char16_t* victim : {u"t1", u"t2"}) {
+        SCOPED_TRACE(std::string(victim, victim + 2));
+        FocusWindow f(TabRow(u"t1"));
+        ASSERT_TRUE(f.w().ok());
+        f.w().onNotify = [&](const Notification& n) {
+            if (n.code == kNotifyTbbSelected) DeletePlugin(f.w().Find(victim));
+        };
+        f.Focus(u"t1");
+        f.w().harness().Key(win::VK_RIGHT);
+        EXPECT_EQ(f.w().Find(victim), nullptr);
+        f.w().harness().Key(win::VK_RIGHT);  // from wherever the focus stands
+        f.w().harness().Key(win::VK_TAB);
     }
 }
 

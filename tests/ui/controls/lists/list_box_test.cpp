@@ -1,13 +1,15 @@
 // List boxes: the bar's range and the rows at the top for a scroll offset, indexes that
 // move with insertions and deletions, out-of-range indexes, hover and selection with their
 // notifications, the fading highlight on the virtual clock, keyboard selection at both
-// ends, row arithmetic that does not wrap, and the extended list's stacked rows, hook
-// input and folding panel nodes.
+// ends, the focus mark on the row the keys start from, row arithmetic that does not wrap,
+// and the extended list's stacked rows, hook input, folding panel nodes and a selection
+// that follows the keyboard focus.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/base/text.h"
 #include "platform/win/keys.h"
@@ -20,6 +22,7 @@
 #include "ui/core/object_model/state.h"
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/plugin_functions.h"
+#include "ui/core/windows/window_record.h"
 
 namespace vexlo::ui {
 namespace {
@@ -271,6 +274,47 @@ TEST(ListBox, RowsStopWhereTheShownBarBegins) {
     EXPECT_EQ(b.pixel(99, 30), 0u) << "under the bar";
 }
 
+TEST(ListBox, AFocusedListMarksTheRowTheKeysStartFrom) {
+    // Rows in grey, the selected one dark; the focus look is a black frame over the row.
+    std::u16string theme = StandardTheme();
+    theme.insert(theme.find(u"</dsstyle>"),
+                 u"<style name=\"rows\">"
+                 u"<rect state=\"normal\" fillcolor=\"RGB(200,200,200)\" fill=\"true\"/>"
+                 u"<rect state=\"press\" fillcolor=\"RGB(20,40,120)\" fill=\"true\"/>"
+                 u"<rect state=\"focus\" fill=\"false\" border=\"true\" bordercolor=\"RGB(0,0,0)\" borderwidth=\"2\"/>"
+                 u"</style>");
+    std::u16string list = List(100, 20);
+    list.replace(list.find(u"itemstyle=\"box\""), 15, u"itemstyle=\"rows\"");
+    SkinWindow w(theme, list + u"<button name=\"b\" style=\"box\" top=\"120\" width=\"20\" height=\"20\"/>", 200, 200);
+    auto* l = w.FindAs<duListBox>(u"l");
+    ASSERT_TRUE(w.ok() && l);
+    // A pixel of each row's frame (its left edge, inside the icon's column) tells where the
+    // mark is; the frame is black, over rows drawn grey or on an empty list's transparency.
+    auto marked = [&](const gfx::Bitmap& b) {
+        std::vector<int> rows;
+        for (int row = 0; row < 4; ++row) {
+            const uint32_t p = b.pixel(0, row * 20 + 10);
+            if ((p & 0xFFFFFF) == 0 && (p >> 24) != 0) rows.push_back(row);
+        }
+        return rows;
+    };
+    SetFocusPlugin(GetWindowRecord(w.host()), l);
+    EXPECT_EQ(marked(w.Paint(l)), std::vector<int>{0}) << "an empty list: where its first row would be";
+    SetFocusPlugin(GetWindowRecord(w.host()), w.Find(u"b"));
+    Fill(*l, 4);
+    EXPECT_EQ(marked(w.Paint(l)), std::vector<int>{}) << "without the focus";
+    SetFocusPlugin(GetWindowRecord(w.host()), l);
+    EXPECT_EQ(marked(w.Paint(l)), std::vector<int>{0}) << "nothing selected: the first row";
+    w.harness().Key(win::VK_DOWN);
+    w.harness().Key(win::VK_DOWN);
+    EXPECT_EQ(l->GetCurSel(), 1);
+    const gfx::Bitmap selected = w.Paint(l);
+    EXPECT_EQ(marked(selected), std::vector<int>{1});
+    EXPECT_EQ(selected.pixel(50, 30) & 0xFFFFFF, 0x142878u) << "the selected look stays under the mark";
+    w.harness().Key(win::VK_TAB);
+    EXPECT_EQ(marked(w.Paint(l)), std::vector<int>{}) << "the focus left";
+}
+
 // ---- The extended list box and its panel nodes --------------------------------------
 
 std::u16string Row(const std::u16string& name, int height = 20) {
@@ -386,6 +430,74 @@ TEST(ListBoxEx, HookInputHoversPressesAndSelectsRows) {
     EXPECT_EQ(x->hotRow(), nullptr);
     h.MoveTo(w.host(), 150, 150);
     EXPECT_EQ(x->hotRow(), nullptr);
+}
+
+// A list of six tab rows, 20 high in a list 100 high, each naming a page.
+std::u16string TabList() {
+    std::u16string rows;
+    for (int i = 0; i < 6; ++i) {
+        rows += u"<tabbutton name=\"t" + Num(i) + u"\" style=\"box\" height=\"20\" tabpage=\"p" + Num(i) + u"\"" +
+                (i == 0 ? u" selected=\"true\"" : u"") + u"/>";
+    }
+    std::u16string pages;
+    for (int i = 0; i < 6; ++i) pages += u"<static name=\"p" + Num(i) + u"\" left=\"120\" width=\"20\" height=\"20\"/>";
+    return u"<button name=\"b\" style=\"box\" left=\"150\" width=\"20\" height=\"20\"/>"
+           u"<listboxex name=\"x\" width=\"100\" height=\"100\" itemstyle=\"box\" vertscrollbar=\"vb\">" + rows +
+           u"<scrollbar name=\"vb\" style=\"box\" left=\"-10\" width=\"10\" vertanchor=\"2\" arrowheight=\"10\"/>"
+           u"</listboxex>" + pages;
+}
+
+TEST(ListBoxEx, TheSelectionFollowsTheKeyboardFocusAndScrollsIntoView) {
+    SkinWindow w(StandardTheme(), TabList(), 200, 200);
+    auto* x = w.FindAs<duListBoxEx>(u"x");
+    ASSERT_TRUE(w.ok() && x);
+    auto& h = w.harness();
+    SetFocusPlugin(GetWindowRecord(w.host()), w.Find(u"b"));
+    h.Key(win::VK_TAB);  // into the list: its selected tab
+    EXPECT_EQ(x->selectedRow(), w.Find(u"t0"));
+    for (int i = 0; i < 5; ++i) h.Key(win::VK_DOWN);
+    EXPECT_EQ(x->selectedRow(), w.Find(u"t5"));
+    EXPECT_TRUE(w.Find(u"t5")->IsFocus());
+    EXPECT_TRUE(w.Find(u"p5")->IsVisible());
+    EXPECT_EQ(x->offset(), 20) << "the last row scrolled into view, no further";
+    h.Key(win::VK_HOME);
+    EXPECT_EQ(x->selectedRow(), w.Find(u"t0"));
+    EXPECT_EQ(x->offset(), 0);
+    std::vector<Notification> rows;
+    for (const auto& n : w.notifications)
+        if (n.control == u"x") rows.push_back(n);
+    EXPECT_EQ(rows, (std::vector<Notification>{{u"x", 22, -1, 0},
+                                                {u"x", 22, 0, 1},
+                                                {u"x", 22, 1, 2},
+                                                {u"x", 22, 2, 3},
+                                                {u"x", 22, 3, 4},
+                                                {u"x", 22, 4, 5},
+                                                {u"x", 22, 5, 0}}));
+
+    // A click still selects on the release alone, with one notification.
+    w.notifications.clear();
+    h.Advance(1000);
+    const gfx::Point second = h.ToScreen(w.host(), 10, 30);
+    h.MoveTo(second.x, second.y);
+    h.Click(second.x, second.y);
+    rows.clear();
+    for (const auto& n : w.notifications)
+        if (n.control == u"x") rows.push_back(n);
+    EXPECT_EQ(rows, (std::vector<Notification>{{u"x", 22, 0, 1}}));
+    EXPECT_EQ(x->selectedRow(), w.Find(u"t1"));
+}
+
+TEST(ListBoxEx, AHostThatDeletesTheRowInTheSelectionNotificationIsSafe) {
+    SkinWindow w(StandardTheme(), TabList(), 200, 200);
+    auto* x = w.FindAs<duListBoxEx>(u"x");
+    ASSERT_TRUE(w.ok() && x);
+    w.onNotify = [&](const Notification& n) {
+        if (n.code == 22) DeletePlugin(w.Find(u"t1"));
+    };
+    SetFocusPlugin(GetWindowRecord(w.host()), w.Find(u"t1"));
+    EXPECT_EQ(w.Find(u"t1"), nullptr);
+    EXPECT_EQ(x->selectedRow(), nullptr);
+    w.harness().Key(win::VK_TAB);
 }
 
 }  // namespace

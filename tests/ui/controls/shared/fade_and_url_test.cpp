@@ -1,10 +1,14 @@
-// The fade's alpha steps and the address checks of the link opener.
+// The fade's alpha steps and the address checks of the link opener, and the line that
+// says why an address did not open.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include <string>
@@ -97,6 +101,68 @@ TEST(UrlOpener, TheProgramGetsTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(SpawnOpener(script.string(), u"file:///etc/passwd", true));
     EXPECT_FALSE(SpawnOpener((dir / "missing").string(), u"http://example.org/", true));
+    fs::remove_all(dir);
+}
+
+// Collects the reports, from whichever thread makes them.
+class Reports {
+public:
+    Reports() {
+        SetUrlOpenReporter([this](std::string_view line) {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(line);
+            changed_.notify_all();
+        });
+    }
+    ~Reports() { SetUrlOpenReporter(nullptr); }
+    // Waits (on the reporting thread's signal, not a clock) until `count` lines came.
+    std::vector<std::string> WaitFor(size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(20), [&] { return lines_.size() >= count; });
+        return lines_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+};
+
+TEST(UrlOpener, AnAddressThatDoesNotOpenSaysWhy) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vexlo-opener-fails-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path failing = dir / "no-browser";
+    {
+        std::ofstream out(failing);
+        out << "#!/bin/sh\nexit 3\n";
+    }
+    fs::permissions(failing, fs::perms::owner_all);
+    Reports reports;
+    const std::u16string url = u"https://example.org/";
+    EXPECT_FALSE(SpawnOpener((dir / "missing").string(), url, true, "install it"));
+    EXPECT_FALSE(SpawnOpener("vexlo-no-such-opener", url, true));
+    EXPECT_FALSE(SpawnOpener(failing.string(), url, true));
+    // Not waited for: the reaping thread reports.
+    EXPECT_TRUE(SpawnOpener(failing.string(), url, false));
+    const std::vector<std::string> lines = reports.WaitFor(4);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "link: nothing opened https://example.org/: " + (dir / "missing").string() +
+                             " was not found (install it)",
+                         "link: nothing opened https://example.org/: vexlo-no-such-opener was not found on PATH",
+                         "link: " + failing.string() + " could not open https://example.org/ (exit code 3): no browser "
+                                                       "or mail program took it",
+                         "link: " + failing.string() + " could not open https://example.org/ (exit code 3): no browser "
+                                                       "or mail program took it",
+                     }));
+    // A refused address says so; a link without one (a click the script handles) says nothing.
+    SetUrlOpener([](std::u16string_view) { return true; });
+    EXPECT_FALSE(OpenUrl(u"file:///etc/passwd"));
+    EXPECT_FALSE(OpenUrl(u""));
+    SetUrlOpener(nullptr);
+    EXPECT_EQ(reports.WaitFor(5).back(),
+              "link: file:///etc/passwd was not opened: only http://, https:// and mailto: addresses are");
+    EXPECT_EQ(reports.WaitFor(5).size(), 5u);
     fs::remove_all(dir);
 }
 
