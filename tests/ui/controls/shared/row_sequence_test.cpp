@@ -74,7 +74,9 @@ TEST(RowSequence, AgreesWithAVectorUnderRandomEditsAnywhere) {
             seq.SetSlot(at, nextSlot);
             model[static_cast<size_t>(at)] = {nextSlot++, h};
         }
-        if (step % 37 == 0) ASSERT_NO_FATAL_FAILURE(ExpectSame(seq, model, rng)) << "step " << step;
+        if (step % 37 == 0) {
+            ASSERT_NO_FATAL_FAILURE(ExpectSame(seq, model, rng)) << "step " << step;
+        }
     }
     ASSERT_NO_FATAL_FAILURE(ExpectSame(seq, model, rng));
 }
