@@ -74,6 +74,7 @@ int ConvertRun(iconv_t cd, const char*& in, size_t& inLeft, std::string& out) {
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Code pages that map the 128 ASCII characters to the same bytes both ways. Text of
 // ASCII alone converts without the conversion library there: its first use maps module
@@ -98,7 +99,6 @@ bool IsAscii(std::basic_string_view<Char> text) {
     }
     return true;
 }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
 

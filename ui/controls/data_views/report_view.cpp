@@ -168,10 +168,8 @@ int32_t duReportView::InsertRow(int32_t position, int32_t height) {
     if (position < 0 || position > count || count >= kMaxReportRows) return -1;
     if (int64_t{count + 1} * GetColumnCount() > kMaxReportCells) return -1;
     const uint32_t slot = TakeSlot();
-    ReportRow& row = rowData_[slot];
-    row.height = height > 0 ? std::min(height, kMaxReportRowHeight) : kReportDefaultRowHeight;
-    row.style = StyleIndexForNewRow();
-    order_.Insert(position, slot, row.height);
+    rowData_[slot].style = StyleIndexForNewRow();
+    order_.Insert(position, slot, height > 0 ? std::min(height, kMaxReportRowHeight) : kReportDefaultRowHeight);
     // The hot row stays the same row.
     if (hotRow_ >= position) ++hotRow_;
     UpdateScrollBars();
@@ -442,7 +440,7 @@ void duReportView::DrawObject(gfx::DrawContext& dc) {
             if (top - v > local.height()) break;
             const uint32_t slot = order_.SlotAt(k);
             const ReportRow& row = rowData_[slot];
-            const int32_t y0 = Saturate(top), y1 = Saturate(top + row.height);
+            const int32_t y0 = Saturate(top), y1 = Saturate(top + order_.HeightAt(k));
             if (duStyleGroup* style = controls::StyleGroupNamed(*this, styleNames_[row.style])) {
                 const uint32_t state = row.state == kReportRowNormal && row.selected ? kReportRowSelected : row.state;
                 style->Draw(dc, {0, y0, contentWidth, y1}, state, u"", alpha);

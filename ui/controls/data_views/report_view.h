@@ -54,8 +54,8 @@ struct ReportColumn {
     std::vector<std::u16string> cells;  // by row slot (see duReportView::rowData_)
 };
 
+// A row's own data; its height is kept with its place (RowSequence).
 struct ReportRow {
-    int32_t height = kReportDefaultRowHeight;
     uint32_t state = kReportRowNormal;
     bool selected = false;
     uint32_t style = 0;  // index into the view's row style names

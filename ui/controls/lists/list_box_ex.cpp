@@ -116,24 +116,31 @@ void duListBoxEx::PlaceSelf(const gfx::Rect* parent) {
 
 void duListBoxEx::PlaceChildren() {
     duScroll* bar = Bar();
-    const gfx::Rect own = RectOf(*this);
     if (!bar) {
         for (duPlugin* c = GetFirstChild(); c; c = c->GetNextSibling()) c->Resize(nullptr);
         return;
     }
-    int32_t width = own.width();
-    if (barShown_) width -= RectOf(*bar).width();
-    const gfx::Rect shifted{own.left, gfx::SaturateToInt(int64_t{own.top} - offset_), own.right,
-                            gfx::SaturateToInt(int64_t{own.bottom} - offset_)};
+    const RowPlacement placement = PlacementBeside(*bar);
     for (duPlugin* c = GetFirstChild(); c; c = c->GetNextSibling()) {
-        if (!IsRow(c)) {
-            c->Resize(nullptr);
-            continue;
-        }
-        c->SetPosWidth(width);
-        c->Resize(&shifted);
+        if (IsRow(c)) placement.Place(*c);
+        else c->Resize(nullptr);
     }
     placedInView_ = RowsInView();
+}
+
+duListBoxEx::RowPlacement duListBoxEx::PlacementBeside(const duScroll& bar) const {
+    const gfx::Rect own = RectOf(*this);
+    RowPlacement placement;
+    placement.width = own.width();
+    if (barShown_) placement.width -= RectOf(bar).width();
+    placement.shifted = {own.left, gfx::SaturateToInt(int64_t{own.top} - offset_), own.right,
+                         gfx::SaturateToInt(int64_t{own.bottom} - offset_)};
+    return placement;
+}
+
+void duListBoxEx::RowPlacement::Place(duPlugin& row) const {
+    row.SetPosWidth(width);
+    row.Resize(&shifted);
 }
 
 bool duListBoxEx::ListShowableChildren(std::vector<duPlugin*>& out) const {
@@ -161,19 +168,12 @@ void duListBoxEx::PlaceScrolled() {
         PlaceChildren();
         return;
     }
-    const gfx::Rect own = RectOf(*this);
-    int32_t width = own.width();
-    if (barShown_) width -= RectOf(*bar).width();
-    const gfx::Rect shifted{own.left, gfx::SaturateToInt(int64_t{own.top} - offset_), own.right,
-                            gfx::SaturateToInt(int64_t{own.bottom} - offset_)};
+    const RowPlacement placement = PlacementBeside(*bar);
     const std::pair<size_t, size_t> before = placedInView_;
     const std::pair<size_t, size_t> now = RowsInView();
     auto place = [&](size_t from, size_t to) {
         for (size_t i = from; i < to && i < stacked_.size(); ++i) {
-            duPlugin* row = stacked_[i].row;
-            if (!controls::IsAlive(row)) continue;
-            row->SetPosWidth(width);
-            row->Resize(&shifted);
+            if (controls::IsAlive(stacked_[i].row)) placement.Place(*stacked_[i].row);
         }
     };
     place(now.first, now.second);

@@ -79,6 +79,14 @@ private:
     void PlaceScrolled();
     // The rows of the stack that reach into the view at the current offset.
     std::pair<size_t, size_t> RowsInView() const;
+    // Where rows go at the current offset: as wide as the list beside its bar, placed
+    // within the list's rectangle moved up by the offset.
+    struct RowPlacement {
+        int32_t width = 0;
+        gfx::Rect shifted;
+        void Place(duPlugin& row) const;
+    };
+    RowPlacement PlacementBeside(const duScroll& bar) const;
     void RedrawNow();
     // Scrolls the least that shows the whole row (its top when it is higher than the list).
     void ScrollRowIntoView(const duPlugin* row);
