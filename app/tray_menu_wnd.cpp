@@ -36,10 +36,12 @@ void TrayMenuWnd::ShowAtCursor() {
     win::ShowWindow(m_hWnd, win::SW_SHOWNORMAL);
 }
 
-void TrayMenuWnd::EndUpdater() {
-    if (win::Window owner = win::GetWindow(m_hWnd, win::GW_OWNER)) win::DestroyWindow(owner);
+void EndUpdater(win::Window updateWindow) {
+    if (updateWindow) win::DestroyWindow(updateWindow);
     win::PostQuitMessage(0);
 }
+
+void TrayMenuWnd::EndUpdater() { app::EndUpdater(win::GetWindow(m_hWnd, win::GW_OWNER)); }
 
 intptr_t TrayMenuWnd::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {

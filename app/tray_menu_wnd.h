@@ -26,6 +26,10 @@ private:
     ui::duWindowManager* windowManager_;
 };
 
+// Ends the updater as the menu's "退出" does: the update window goes first, which takes the
+// tray icon and any open tray menu with it.
+void EndUpdater(win::Window updateWindow);
+
 // Where the menu goes for a cursor position, the full-screen client size and its own size.
 gfx::Point TrayMenuPosition(gfx::Point cursor, int screenWidth, int screenHeight, int width, int height);
 

@@ -1,6 +1,8 @@
 #include "app/update_app.h"
 
 #include "app/app_icon.h"
+#include "platform/status_notifier/status_notifier_tray.h"
+#include "platform/win/window_system.h"
 #include "skin/skin_package.h"
 #include "ui/controls/register_all.h"
 #include "ui/core/library.h"
@@ -20,6 +22,11 @@ bool CUpdateApp::InitInstance() {
     // manager that failed to load is tolerated: attaching windows then does nothing.
     windowManager_ = ui::LoadSkinFromMemory(skin::kPackageBytes, static_cast<int64_t>(skin::kPackageSize));
     RegisterAppIcon(windowManager_.get());
+    // The icon goes to the desktop's StatusNotifier host when one runs, else to the
+    // display's own tray (the window system chooses, and changes as hosts come and go).
+    if (win::WindowSystem* system = win::WindowSystem::Current()) {
+        win::SetTrayService(status_notifier::CreateStatusNotifierTray(system->input(), "vexlo-updater"));
+    }
     updateDlg_ = std::make_unique<CUpdateDlg>(record_, windowManager_.get());
     SetMainWindow(updateDlg_.get());
     if (!updateDlg_->Create(framework::kUpdateDialogTemplate, nullptr)) {

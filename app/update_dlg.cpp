@@ -50,6 +50,7 @@ int CUpdateDlg::OnCreate(win::CreateStruct* create) {
     tray_.tip = kTrayTip;
     // Without a notification area the updater carries on; the popup still works.
     trayAdded_ = win::ShellNotifyIcon(win::NIM_ADD, &tray_);
+    if (trayAdded_) win::SetTrayIconMenu(m_hWnd, kAppIconId, {{kExitCommand, kExitText}});
 
     StartDownload();
     return 0;
@@ -234,6 +235,13 @@ intptr_t CUpdateDlg::WindowProc(uint32_t message, uintptr_t wParam, intptr_t lPa
             return 0;
         case WM_TRAY_CALLBACK:
             return OnTrayCallback(lParam);
+        case win::WM_COMMAND:
+            // "退出" chosen in a menu the notification area drew.
+            if ((wParam & 0xFFFF) == kExitCommand) {
+                EndUpdater(m_hWnd);
+                return 0;
+            }
+            return CDialog::WindowProc(message, wParam, lParam);
         case win::WM_SETTINGCHANGE:
             if (wParam == win::SPI_SETWORKAREA) OnWorkAreaChanged();
             return CDialog::WindowProc(message, wParam, lParam);

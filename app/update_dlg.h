@@ -18,6 +18,10 @@ class duPlugin;
 namespace vexlo::app {
 
 inline constexpr uint32_t kAppIconId = 128;
+// The tray menu's "退出" as a command, for notification areas that draw the icon's menu
+// themselves (win::SetTrayIconMenu); the skinned menu's item does the same.
+inline constexpr uint32_t kExitCommand = 1;
+inline constexpr char16_t kExitText[] = u"\u9000\u51FA";  // "退出"
 
 class CUpdateDlg : public framework::CDialog {
 public:

@@ -344,6 +344,12 @@ void HeadlessBackend::RemoveTrayIcon(win::Window window, uint32_t id) {
     std::erase_if(tray_, [&](const TrayRecord& t) { return t.state.window == window && t.state.id == id; });
 }
 
+bool HeadlessBackend::TrayIconShown(win::Window window, uint32_t id) const {
+    std::lock_guard lock(mutex_);
+    return config_.trayArea &&
+           std::any_of(tray_.begin(), tray_.end(), [&](const TrayRecord& t) { return t.state.window == window && t.state.id == id; });
+}
+
 std::vector<CapturedFrame> HeadlessBackend::Frames() const {
     std::lock_guard lock(mutex_);
     return frames_;

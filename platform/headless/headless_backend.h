@@ -27,6 +27,9 @@ struct HeadlessConfig {
     // With the virtual clock, a message loop that waits with nothing scheduled can only
     // be woken by another thread; after this much real time it is taken as a hung test.
     int64_t idleWatchdogMs = 60000;
+    // Whether a notification area runs: without one, icons exist but wait unseen
+    // (TrayIconShown is false), as on a desktop with no tray.
+    bool trayArea = true;
 };
 
 struct CapturedFrame {
@@ -84,6 +87,7 @@ public:
     void SetPrimarySelectionText(const std::u16string& text) override;
     void UpdateTrayIcon(const win::TrayIconState& icon) override;
     void RemoveTrayIcon(win::Window window, uint32_t id) override;
+    bool TrayIconShown(win::Window window, uint32_t id) const override;
 
     const HeadlessConfig& config() const { return config_; }
 

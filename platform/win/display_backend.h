@@ -77,12 +77,21 @@ struct CursorImage {
     gfx::Point hotspot;
 };
 
+// One command of a notification icon's menu, for notification areas that draw the menu
+// themselves (SetTrayIconMenu in tray.h).
+struct TrayMenuItem {
+    uint32_t command = 0;
+    std::u16string text;
+    bool operator==(const TrayMenuItem&) const = default;
+};
+
 struct TrayIconState {
     Window window;
     uint32_t id = 0;
     std::u16string tip;
     const gfx::Bitmap* icon = nullptr;  // may be empty
     gfx::Rect rect;  // where the icon sits, screen coordinates
+    std::vector<TrayMenuItem> menu;
 };
 
 enum class MouseButton { Left, Right, Middle };
@@ -103,6 +112,8 @@ struct InputEvent {
         AppDeactivated,   // another application took the foreground
         TrayMouse,        // a mouse message on a notification-area icon
         ScreenChanged,    // the screen or its work area changed: `screen` holds it now
+        TrayCommand,      // a notification area chose `trayCommand` from the icon's menu
+        TrayHostChanged,  // a tray service's host took or gave up the icon (tray_service.h)
     };
     Type type = Type::MouseMove;
     gfx::Point point;
@@ -113,6 +124,7 @@ struct InputEvent {
     Window trayWindow;  // TrayMouse: the icon's owner and identifier
     uint32_t trayId = 0;
     uint32_t trayMessage = 0;  // TrayMouse: WM_LBUTTONDOWN, WM_RBUTTONUP, ...
+    uint32_t trayCommand = 0;  // TrayCommand
     ScreenInfo screen;         // ScreenChanged
 };
 

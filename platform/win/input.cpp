@@ -132,7 +132,7 @@ void SystemState::QueueInput(const InputEvent& event) {
         }
     } else if (event.type == Type::KeyDown || event.type == Type::KeyUp || event.type == Type::Character) {
         if (auto t = threadOf(focus ? focus : active)) thread = *t;
-    } else if (event.type == Type::TrayMouse) {
+    } else if (event.type == Type::TrayMouse || event.type == Type::TrayCommand || event.type == Type::TrayHostChanged) {
         if (auto t = threadOf(event.trayWindow)) thread = *t;
     }
     Queue(thread).raw.push_back(in);
@@ -185,8 +185,9 @@ bool SystemState::ConvertInput(Lock& lock, ThreadQueue& q) {
             if (it == tray.end()) return true;
             if (!Find(it->window)) {
                 // The owner is gone: the shell drops its icon when the mouse reaches it.
-                backend->RemoveTrayIcon(it->window, it->id);
+                const TrayEntry gone = *it;
                 tray.erase(it);
+                DropTrayIcon(gone);
                 return true;
             }
             // The task bar takes the foreground on a press; the owner may take it back.
@@ -194,6 +195,22 @@ bool SystemState::ConvertInput(Lock& lock, ThreadQueue& q) {
                 ActivateLocked(lock, Window{}, WA_INACTIVE);
             }
             if (it->callbackMessage) Post(it->window, it->callbackMessage, it->id, static_cast<intptr_t>(e.trayMessage));
+            return true;
+        }
+        case Type::TrayCommand: {
+            auto it = std::find_if(tray.begin(), tray.end(),
+                                   [&](const TrayEntry& t) { return t.window == e.trayWindow && t.id == e.trayId; });
+            // Only a command the icon's menu offers now reaches its window.
+            if (it == tray.end() || !Find(it->window)) return true;
+            const bool offered = std::any_of(it->menu.begin(), it->menu.end(),
+                                             [&](const TrayMenuItem& item) { return item.command == e.trayCommand; });
+            if (offered) Post(it->window, WM_COMMAND, e.trayCommand & 0xFFFF, 0);
+            return true;
+        }
+        case Type::TrayHostChanged: {
+            auto it = std::find_if(tray.begin(), tray.end(),
+                                   [&](const TrayEntry& t) { return t.window == e.trayWindow && t.id == e.trayId; });
+            if (it != tray.end()) PlaceTrayIcon(*it);
             return true;
         }
         case Type::KeyDown:

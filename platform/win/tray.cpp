@@ -1,4 +1,5 @@
 #include "platform/win/tray.h"
+#include "platform/win/tray_service.h"
 
 #include "platform/win/detail/system_state.h"
 #include "platform/win/window_api.h"
@@ -54,10 +55,37 @@ TrayIconState StateOf(SystemState& s, const TrayEntry& entry) {
     const detail::ImageObject* image = s.FindImage(entry.icon.value());
     state.icon = image && image->isIcon ? &image->image : nullptr;
     state.rect = RectOf(s, entry);
+    state.menu = entry.menu;
     return state;
 }
 
-void Publish(SystemState& s, const TrayEntry& entry) { s.backend->UpdateTrayIcon(StateOf(s, entry)); }
+void Publish(SystemState& s, const TrayEntry& entry) {
+    const TrayIconState state = StateOf(s, entry);
+    if (entry.inDisplay) s.backend->UpdateTrayIcon(state);
+    if (s.trayService) s.trayService->UpdateIcon(state);
+}
+
+}  // namespace
+
+void SystemState::PlaceTrayIcon(TrayEntry& entry) {
+    const bool serviceShows = trayService && trayService->IconShown(entry.window, entry.id);
+    if (serviceShows && entry.inDisplay) {
+        backend->RemoveTrayIcon(entry.window, entry.id);
+        entry.inDisplay = false;
+    } else if (!serviceShows && !entry.inDisplay) {
+        entry.inDisplay = backend->AddTrayIcon(StateOf(*this, entry));
+    }
+}
+
+void SystemState::DropTrayIcon(const TrayEntry& entry) {
+    if (entry.inDisplay) backend->RemoveTrayIcon(entry.window, entry.id);
+    if (trayService) trayService->RemoveIcon(entry.window, entry.id);
+}
+
+namespace {
+
+// Whether anything can show the icon now or later: the display's tray, or the tray service.
+bool Held(const SystemState& s, const TrayEntry& entry) { return entry.inDisplay || s.trayService != nullptr; }
 
 }  // namespace
 
@@ -81,7 +109,10 @@ bool ShellNotifyIcon(uint32_t message, const NotifyIconData* data) {
             t.order = ++s->trayOrder;
             apply(t);
             s->tray.push_back(t);
-            if (!s->backend->AddTrayIcon(StateOf(*s, s->tray.back()))) {
+            TrayEntry& added = s->tray.back();
+            if (s->trayService) s->trayService->AddIcon(StateOf(*s, added));
+            s->PlaceTrayIcon(added);
+            if (!Held(*s, added)) {
                 // No notification area to take it: the icon does not exist.
                 s->tray.pop_back();
                 return false;
@@ -95,10 +126,9 @@ bool ShellNotifyIcon(uint32_t message, const NotifyIconData* data) {
             return true;
         case NIM_DELETE: {
             if (it == s->tray.end()) return false;
-            const Window w = it->window;
-            const uint32_t id = it->id;
+            const TrayEntry gone = *it;
             s->tray.erase(it);
-            s->backend->RemoveTrayIcon(w, id);
+            s->DropTrayIcon(gone);
             for (const TrayEntry& t : s->tray) Publish(*s, t);  // the others close up
             return true;
         }
@@ -113,7 +143,43 @@ bool IsTrayIconShown(Window window, uint32_t id) {
     std::lock_guard lock(s->mutex);
     const bool exists = std::any_of(s->tray.begin(), s->tray.end(),
                                     [&](const TrayEntry& t) { return t.window == window && t.id == id; });
-    return exists && s->backend->TrayIconShown(window, id);
+    if (!exists) return false;
+    const TrayEntry& entry = *std::find_if(s->tray.begin(), s->tray.end(),
+                                           [&](const TrayEntry& t) { return t.window == window && t.id == id; });
+    return (entry.inDisplay && s->backend->TrayIconShown(window, id)) ||
+           (s->trayService && s->trayService->IconShown(window, id));
+}
+
+bool SetTrayIconMenu(Window window, uint32_t id, std::vector<TrayMenuItem> items) {
+    SystemState* s = Current();
+    if (!s) return false;
+    if (items.size() > kMaxTrayMenuItems) items.resize(kMaxTrayMenuItems);
+    for (TrayMenuItem& item : items) item.text = item.text.substr(0, kNotifyTipLength);
+    std::lock_guard lock(s->mutex);
+    auto it = std::find_if(s->tray.begin(), s->tray.end(),
+                           [&](const TrayEntry& t) { return t.window == window && t.id == id; });
+    if (it == s->tray.end()) return false;
+    it->menu = std::move(items);
+    Publish(*s, *it);
+    return true;
+}
+
+void SetTrayService(std::unique_ptr<TrayService> service) {
+    SystemState* s = Current();
+    if (!s) return;
+    std::unique_ptr<TrayService> previous;
+    {
+        std::lock_guard lock(s->mutex);
+        previous = std::move(s->trayService);
+        s->trayService = std::move(service);
+        for (TrayEntry& t : s->tray) {
+            if (s->trayService) s->trayService->AddIcon(StateOf(*s, t));
+            s->PlaceTrayIcon(t);
+        }
+    }
+    // The old service may wait for its thread to let go of the input sink, which takes
+    // the lock.
+    previous.reset();
 }
 
 std::vector<TrayIconInfo> GetTrayIcons() {

@@ -3,6 +3,7 @@
 // owner window receives for mouse input on the icon (wParam: the icon's identifier;
 // lParam: the mouse message, such as WM_LBUTTONUP or WM_RBUTTONUP).
 #include "platform/gfx/rect.h"
+#include "platform/win/display_backend.h"
 #include "platform/win/handles.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ inline constexpr uint32_t NIF_TIP = 0x04;
 // The tip keeps at most this many characters (the record's field holds 128 with its
 // terminating zero).
 inline constexpr size_t kNotifyTipLength = 127;
+// A notification icon's menu keeps at most this many items, each text as long as a tip.
+inline constexpr size_t kMaxTrayMenuItems = 32;
 
 // The notification-icon record: which fields count is said by `flags`.
 struct NotifyIconData {
@@ -49,6 +52,13 @@ struct TrayIconInfo {
 // Whether the user can see and click the icon now. An icon that exists may be unseen
 // while no notification area runs (it shows when one starts); false for no such icon.
 bool IsTrayIconShown(Window window, uint32_t id);
+
+// The commands of an icon's menu, for notification areas that draw the icon's menu
+// themselves (a StatusNotifier host does, from the menu exported beside the icon).
+// Choosing one posts WM_COMMAND with the command in wParam's low word to the icon's
+// window. An icon whose owner draws its menu itself keeps these in step with it. False
+// for no such icon.
+bool SetTrayIconMenu(Window window, uint32_t id, std::vector<TrayMenuItem> items);
 
 std::vector<TrayIconInfo> GetTrayIcons();
 bool GetTrayIconRect(Window window, uint32_t id, gfx::Rect* rect);

@@ -66,7 +66,11 @@ SystemState::SystemState(WindowSystem& ownerSystem, std::unique_ptr<DisplayBacke
     backend->SetInputSink(this);
 }
 
-SystemState::~SystemState() { backend->SetInputSink(nullptr); }
+SystemState::~SystemState() {
+    // The tray service talks to this object as its input sink until it is gone.
+    trayService.reset();
+    backend->SetInputSink(nullptr);
+}
 
 WindowData* SystemState::Find(Window window) {
     if (!window) return nullptr;

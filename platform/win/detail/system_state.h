@@ -8,6 +8,7 @@
 #include "platform/gfx/region.h"
 #include "platform/win/display_backend.h"
 #include "platform/win/message_spy.h"
+#include "platform/win/tray_service.h"
 #include "platform/win/types.h"
 #include "platform/win/window_system.h"
 
@@ -176,6 +177,8 @@ struct TrayEntry {
     Icon icon;
     std::u16string tip;
     uint32_t order = 0;
+    std::vector<TrayMenuItem> menu;
+    bool inDisplay = false;  // the display's own tray has it (not only the tray service)
 };
 
 // What input conversion knows of one running pop-up loop (popup_loop.h).
@@ -321,6 +324,12 @@ public:
 
     std::vector<TrayEntry> tray;
     uint32_t trayOrder = 0;
+    std::unique_ptr<TrayService> trayService;
+    // Shows the icon through the display's tray or withdraws it from there, as the tray
+    // service's host holds it or not (tray.cpp; lock held).
+    void PlaceTrayIcon(TrayEntry& entry);
+    // Takes the icon out of the display's tray and the tray service (lock held).
+    void DropTrayIcon(const TrayEntry& entry);
 
     std::vector<ImageSlot> images;
     std::map<uint32_t, Cursor> standardCursors;
