@@ -22,6 +22,7 @@ libpng-dev libgif-dev libjpeg-dev
 duktape-dev
 libx11-dev libxext-dev libxtst-dev libxrender-dev libxfixes-dev
 xvfb x11-utils xdotool trayer xclip xterm uim-xim uim uim-data locales
+xfce4-panel xfconf weston xwayland
 hyperfine time
 libglib2.0-dev dbus-daemon dbus-bin
 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools

@@ -24,10 +24,15 @@
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
 #include "platform/win/styles.h"
+#include "platform/desktop_bus/bus_thread.h"
+#include "platform/status_notifier/status_notifier_tray.h"
 #include "platform/win/tray.h"
+#include "platform/win/tray_service.h"
 #include "skin/skin_package.h"
 #include "tests/app/updater_process.h"
 #include "tests/client/installer_key_fixture.h"
+#include "tests/desktop_bus/private_bus.h"
+#include "tests/status_notifier/fake_watcher.h"
 #include "tools/update-service/update_service.h"
 #include "ui/controls/register_controls.h"
 #include "ui/core/library.h"
@@ -433,6 +438,66 @@ TEST_F(UpdateWindow, SystemCloseOnTheMenuEndsTheUpdaterAndTakesTheTrayIcon) {
     win::SendMessage(menu, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
     EXPECT_TRUE(harness_.quitPending());
     EXPECT_TRUE(win::GetTrayIcons().empty()) << "the icon does not stay behind";
+}
+
+// A StatusNotifier host on the session bus holds the icon: its Activate shows the window,
+// its ContextMenu opens the skinned menu at the host's point, and its menu's "退出" ends
+// the updater as the skinned menu's item does.
+TEST_F(UpdateWindow, AStatusNotifierHostsClicksAndMenuDoWhatTrayClicksDo) {
+    std::string why;
+    auto bus = desktop_bus::testing::PrivateBus::Start(&why);
+    if (!bus) GTEST_SKIP() << why;
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
+    auto watcher = status_notifier::testing::FakeWatcher::Start(bus->address(), status_notifier::testing::WatcherManner::Normal, &why);
+    ASSERT_TRUE(watcher) << why;
+    win::SetTrayService(status_notifier::CreateStatusNotifierTray(harness_.system().input(), "vexlo-updater"));
+    Open(service::ReplyPlan::Generated(20000));
+    RunUntilPanel(u"install_layout");
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
+            harness_.Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return win::IsTrayIconShown(window(), kAppIconId) && harness_.backend().TrayIcons().empty(); }));
+    ASSERT_EQ(watcher->Items().size(), 1u);
+    auto host = status_notifier::testing::HostConnection::Open(bus->address());
+    ASSERT_TRUE(host);
+    auto call = [&](const char* path, const char* interface, const char* method, GVariant* args) {
+        if (GVariant* reply = host->Call(watcher->Items()[0], path, interface, method, args)) g_variant_unref(reply);
+    };
+
+    // The close button hides the window: the host's icon can bring it back.
+    ui::NotifyHost(Control(u"close_btn"), 13, 0, 0);
+    harness_.Pump();
+    ASSERT_FALSE(win::IsWindowVisible(window()));
+    call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", g_variant_new("(ii)", 5, 5));
+    ASSERT_TRUE(pumpUntil([&] { return win::IsWindowVisible(window()); }));
+    EXPECT_EQ(WindowRect().right, 1920);
+    EXPECT_EQ(WindowRect().bottom, 1040);
+
+    // ContextMenu: the skinned menu opens at the host's point.
+    call("/StatusNotifierItem", "org.kde.StatusNotifierItem", "ContextMenu", g_variant_new("(ii)", 900, 1050));
+    win::Window menu;
+    ASSERT_TRUE(pumpUntil([&] { return static_cast<bool>(menu = win::FindWindow(u"TrayMenuWnd", u"")); }));
+    gfx::Rect menuRect;
+    win::GetWindowRect(menu, &menuRect);
+    EXPECT_EQ(menuRect.left, 900);
+    EXPECT_EQ(menuRect.bottom, 1050) << "above the point near the bottom of the screen";
+    harness_.Key(win::VK_ESCAPE);
+    harness_.Pump();
+
+    // The host's own menu of the icon: "退出" clicked ends the updater.
+    const win::Window updateWindow = window();
+    call("/MenuBar", "com.canonical.dbusmenu", "Event", g_variant_new("(isvu)", 1, "clicked", g_variant_new_int32(0), 0u));
+    ASSERT_TRUE(pumpUntil([&] { return harness_.quitPending(); }));
+    EXPECT_FALSE(win::IsWindow(updateWindow));
+    EXPECT_TRUE(win::GetTrayIcons().empty());
+
+    win::SetTrayService(nullptr);
+    desktop_bus::StopBusThread();
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 // What the user sees in each state, with the state's button first at rest and then under

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr const char* kWindowOnlyLibraries[] = {
     "libX11", "libXext", "libXrender", "libXfixes", "libXtst", "libxcb", "libcairo", "libpixman",
     "libfreetype", "libfontconfig", "libpng", "libjpeg", "libgif", "libminizip", "libtinyxml",
-    "vexlo-updater-window",
+    "libgio", "libgobject", "vexlo-updater-window",
 };
 
 std::vector<std::string> WindowOnlyLibrariesIn(const std::vector<std::string>& names) {

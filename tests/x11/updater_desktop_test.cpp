@@ -5,6 +5,9 @@
 #include "tests/x11/x11_fixture.h"
 
 #include "platform/image/png_codec.h"
+#include "tests/desktop_bus/private_bus.h"
+#include "tests/status_notifier/fake_watcher.h"
+#include "tests/x11/real_panel.h"
 #include "tests/x11/real_tray.h"
 #include "tests/x11/tray_host.h"
 #include "tests/x11/updater_run.h"
@@ -16,8 +19,11 @@
 #include <poll.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <set>
 
 namespace vexlo::x11::testing {
 namespace {
@@ -26,6 +32,12 @@ namespace fs = std::filesystem;
 
 constexpr int kPopupWidth = 201;  // the install panel, after the download
 constexpr int kPopupHeight = 90;
+
+// Variables of the test's own environment the updater never sees: the display choice, and
+// the session bus (a desktop's StatusNotifier host would take the icon from the tray under
+// test; the tests that want one give their own bus).
+const std::vector<std::string> kLeftOut = {"VEXLO_DISPLAY",         "VEXLO_FRAMES",   "VEXLO_HEADLESS_SCRIPT",
+                                           "VEXLO_HEADLESS_SCREEN", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
 
 struct Shown {
     ::Window window = 0;
@@ -76,7 +88,7 @@ protected:
         env.push_back("VEXLO_FRAMES=" + frames.string());
         env.push_back("VEXLO_HEADLESS_SCREEN=" + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight));
         env.push_back("VEXLO_HEADLESS_SCRIPT=" + (sandbox.root() / "end.script").string());
-        UpdaterProcess run(VEXLO_UPDATER_PATH, env, {}, sandbox.root());
+        UpdaterProcess run(VEXLO_UPDATER_PATH, env, kLeftOut, sandbox.root());
         int code = -1;
         EXPECT_TRUE(run.WaitForExit(60000, &code)) << run.output();
         std::string last;
@@ -155,13 +167,14 @@ protected:
     }
 
     // The updater on the test's server, in a sandbox of its own.
-    UpdaterProcess Start() {
+    UpdaterProcess Start(const std::vector<std::string>& more = {}) {
         sandboxes_.push_back(std::make_unique<UpdaterSandbox>());
         const UpdaterSandbox& sandbox = *sandboxes_.back();
         auto env = sandbox.Environment(service_.BaseUrl());
         env.push_back("DISPLAY=" + displayName());
+        env.insert(env.end(), more.begin(), more.end());
         return UpdaterProcess(VEXLO_UPDATER_PATH, env,
-                              {"VEXLO_DISPLAY", "VEXLO_FRAMES", "VEXLO_HEADLESS_SCRIPT", "VEXLO_HEADLESS_SCREEN"},
+                              kLeftOut,
                               sandbox.root());
     }
 
@@ -218,7 +231,7 @@ TEST_F(UpdaterDesktopTest, ThePopupStandsInTheCornerClosesAndComesBackFromTheTra
     auto env = sandbox.Environment(service_.BaseUrl());
     env.push_back("DISPLAY=" + displayName());
     UpdaterProcess updater(VEXLO_UPDATER_PATH, env,
-                           {"VEXLO_DISPLAY", "VEXLO_FRAMES", "VEXLO_HEADLESS_SCRIPT", "VEXLO_HEADLESS_SCREEN"},
+                           kLeftOut,
                            sandbox.root());
     ASSERT_TRUE(updater.started());
 
@@ -355,6 +368,125 @@ TEST_F(UpdaterDesktopTest, InARealTrayTheIconIsSquareAndThePopupComesBackAboveTh
     EXPECT_EQ(popup.rect, corner);
     XDeleteProperty(probe(), probeRoot(), Intern("_NET_WORKAREA"));
     XSync(probe(), False);
+}
+
+// Where a test leaves pictures for people to look at: $VEXLO_TEST_OUTPUT, else a folder
+// beside the test's working directory.
+fs::path TestOutputFolder() {
+    const char* chosen = std::getenv("VEXLO_TEST_OUTPUT");
+    fs::path folder = chosen && *chosen ? fs::path(chosen) : fs::current_path() / "test-output";
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The mapped top-level windows of the server.
+std::set<::Window> MappedTopLevels(Display* display) {
+    std::set<::Window> out;
+    ::Window rootOut = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &rootOut, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a{};
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) out.insert(children[i]);
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+// The box around the pixels that differ between two pictures of one area, or an empty one.
+gfx::Rect Changed(const gfx::Bitmap& before, const gfx::Bitmap& after) {
+    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    for (int y = 0; y < std::min(before.height(), after.height()); ++y) {
+        for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+            if (before.pixel(x, y) == after.pixel(x, y)) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    return right < 0 ? gfx::Rect{} : gfx::Rect{left, top, right, bottom};
+}
+
+// A panel of the distribution whose notification area is a StatusNotifier host (and an
+// XEmbed tray as well): the icon shows there once, as a StatusNotifier item, a left click
+// brings the popup back, and the menu the panel draws from the item's dbusmenu ends the
+// updater with its "退出".
+TEST_F(UpdaterDesktopTest, InAStatusNotifierPanelTheIconShowsOnceAndItsClicksAndMenuWork) {
+    if (RealPanel::Program().empty()) GTEST_SKIP() << "xfce4-panel or xfconf is not installed (tools/install-deps.sh)";
+    std::string why;
+    auto bus = desktop_bus::testing::PrivateBus::Start(&why);
+    if (!bus) GTEST_SKIP() << why;
+    MovePointer(640, 300);
+    RealPanel panel(displayName(), bus->address(), files_.root());
+    auto host = status_notifier::testing::HostConnection::Open(bus->address());
+    ASSERT_TRUE(host);
+    auto watcherProperty = [&](const char* name) -> std::string {
+        GVariant* value = host->Property("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                         "org.kde.StatusNotifierWatcher", name);
+        if (!value) return "";
+        gchar* printed = g_variant_print(value, FALSE);
+        std::string out = printed;
+        g_free(printed);
+        g_variant_unref(value);
+        return out;
+    };
+    ASSERT_TRUE(WaitFor([&] { return watcherProperty("IsStatusNotifierHostRegistered") == "true"; }, 30000))
+        << panel.process().output() << panel.settings().output();
+    // The panel along the bottom, left of where the popup stands.
+    const gfx::Rect strip{0, kScreenHeight - RealPanel::kPanelHeight - 4, kScreenWidth - kPopupWidth - 20, kScreenHeight};
+    poll(nullptr, 0, 1000);  // the panel's first drawing
+    const gfx::Bitmap empty = CaptureScreen(strip);
+
+    UpdaterProcess updater = Start({"DBUS_SESSION_BUS_ADDRESS=" + bus->address()});
+    Shown popup;
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
+    ASSERT_TRUE(WaitFor([&] {
+        return watcherProperty("RegisteredStatusNotifierItems").find("org.kde.StatusNotifierItem-") != std::string::npos;
+    })) << watcherProperty("RegisteredStatusNotifierItems");
+    // Shown once: the XEmbed icon the panel's tray took first is withdrawn, and what
+    // changed in the panel is one icon's square.
+    gfx::Rect icon;
+    ASSERT_TRUE(WaitFor([&] {
+        icon = Changed(empty, CaptureScreen(strip));
+        return DockedIcon() == 0 && icon.width() >= 12 && icon.width() <= RealPanel::kPanelHeight &&
+               icon.height() <= RealPanel::kPanelHeight;
+    })) << icon.width() << " x " << icon.height() << ", docked " << DockedIcon();
+    const fs::path picture = TestOutputFolder() / "status_notifier_panel.png";
+    EXPECT_TRUE(image::WritePngFile(CaptureScreen({0, 0, kScreenWidth, kScreenHeight}), picture.string()));
+    std::cout << "the panel with the icon: " << picture.string() << std::endl;
+    const gfx::Point centre{strip.left + (icon.left + icon.right) / 2, strip.top + (icon.top + icon.bottom) / 2};
+
+    // The host holds the icon: the close button only hides the popup; a left click on the
+    // icon brings it back.
+    ClickClose(popup);
+    ASSERT_TRUE(WaitFor([&] { return Find(kPopupWidth, kPopupHeight).window == 0; })) << updater.output();
+    int code = -1;
+    EXPECT_FALSE(updater.WaitForExit(300, &code)) << "the updater ended although the panel shows its icon";
+    Click(centre.x, centre.y);
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth, kPopupHeight)).window != 0; })) << updater.output();
+
+    // A right click opens the panel's menu of the item; its one item ends the updater.
+    const std::set<::Window> before = MappedTopLevels(probe());
+    Click(centre.x, centre.y, 3);
+    ::Window menu = 0;
+    XWindowAttributes m{};
+    ASSERT_TRUE(WaitFor([&] {
+        for (::Window w : MappedTopLevels(probe())) {
+            if (before.count(w) || w == popup.window) continue;
+            m = Attributes(w);
+            if (m.width > 10 && m.height > 10) menu = w;
+        }
+        return menu != 0;
+    })) << "no menu from the panel";
+    poll(nullptr, 0, 300);  // the menu's items come from the item's dbusmenu
+    EXPECT_TRUE(image::WritePngFile(CaptureScreen({0, 0, kScreenWidth, kScreenHeight}),
+                                    (TestOutputFolder() / "status_notifier_panel_menu.png").string()));
+    m = Attributes(menu);
+    Click(m.x + m.width / 2, m.y + m.height / 2);
+    ASSERT_TRUE(updater.WaitForExit(20000, &code)) << updater.output();
+    EXPECT_EQ(code, 0) << updater.output();
 }
 
 }  // namespace
