@@ -476,7 +476,15 @@ TEST_F(UpdaterDesktopTest, InAStatusNotifierPanelTheIconShowsOnceAndItsClicksAnd
         for (::Window w : MappedTopLevels(probe())) {
             if (before.count(w) || w == popup.window) continue;
             m = Attributes(w);
-            if (m.width > 10 && m.height > 10) menu = w;
+            XClassHint hint{};
+            bool ours = false;
+            if (XGetClassHint(probe(), w, &hint)) {
+                ours = hint.res_class && std::string(hint.res_class) == "Vexlo";
+                if (hint.res_name) XFree(hint.res_name);
+                if (hint.res_class) XFree(hint.res_class);
+            }
+            // The panel's own menu, not the updater's skinned one.
+            if (!ours && m.width > 10 && m.height > 10) menu = w;
         }
         return menu != 0;
     })) << "no menu from the panel";
@@ -484,6 +492,7 @@ TEST_F(UpdaterDesktopTest, InAStatusNotifierPanelTheIconShowsOnceAndItsClicksAnd
     EXPECT_TRUE(image::WritePngFile(CaptureScreen({0, 0, kScreenWidth, kScreenHeight}),
                                     (TestOutputFolder() / "status_notifier_panel_menu.png").string()));
     m = Attributes(menu);
+    EXPECT_NE(Find(kPopupWidth, kPopupHeight).window, 0u) << "the popup stays: the panel drew the menu";
     Click(m.x + m.width / 2, m.y + m.height / 2);
     ASSERT_TRUE(updater.WaitForExit(20000, &code)) << updater.output();
     EXPECT_EQ(code, 0) << updater.output();

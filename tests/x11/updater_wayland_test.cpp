@@ -4,6 +4,7 @@
 // updater.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/rect.h"
 #include "tests/x11/updater_run.h"
 #include "tests/x11/weston_session.h"
 #include "tools/update-service/update_service.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace vexlo::x11::testing {
@@ -143,7 +145,7 @@ TEST_F(UpdaterOnWayland, ThePopupDownloadsAndItsInstallButtonStartsTheInstaller)
     UpdaterSandbox sandbox;
     UpdaterProcess updater = Start(sandbox);
     gfx::Rect popup;
-    ASSERT_TRUE(WaitFor([&] { return !(popup = Find(kPopupWidth, kPopupHeight)).empty(); }))
+    ASSERT_TRUE(WaitFor([&] { return !(popup = Find(kPopupWidth, kPopupHeight)).IsEmpty(); }))
         << updater.output() << "\n" << weston_->Log();
     // The compositor decides where an X window stands; the popup is on the screen.
     EXPECT_GE(popup.left, 0);
@@ -165,7 +167,7 @@ TEST_F(UpdaterOnWayland, WithNoTrayAtAllTheCloseButtonEndsTheUpdater) {
     UpdaterSandbox sandbox;
     UpdaterProcess updater = Start(sandbox);
     gfx::Rect popup;
-    ASSERT_TRUE(WaitFor([&] { return !(popup = Find(kPopupWidth, kPopupHeight)).empty(); }))
+    ASSERT_TRUE(WaitFor([&] { return !(popup = Find(kPopupWidth, kPopupHeight)).IsEmpty(); }))
         << updater.output() << "\n" << weston_->Log();
     int code = -1;
     EXPECT_FALSE(updater.WaitForExit(0, &code));
