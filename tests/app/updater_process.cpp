@@ -72,7 +72,10 @@ RunningUpdater UpdaterSandbox::StartUpdater(const std::string& serviceBase, cons
         std::string name = entry.substr(0, entry.find('='));
         if (name == "VEXLO_UPDATE_SERVICE" || name == "VEXLO_MACHINE_REGISTRY" || name == "XDG_DATA_HOME" ||
             name == "VEXLO_INSTALLER_RECORD" || name == "VEXLO_DISPLAY" || name == "VEXLO_FRAMES" ||
-            name == "VEXLO_HEADLESS_SCRIPT" || name == "VEXLO_INSTALLER_PUBLIC_KEY") {
+            name == "VEXLO_HEADLESS_SCRIPT" || name == "VEXLO_INSTALLER_PUBLIC_KEY" ||
+            // The desktop's session bus: a StatusNotifier host there would take the tray
+            // icon that the scripted tray clicks aim at.
+            name == "DBUS_SESSION_BUS_ADDRESS" || name == "XDG_RUNTIME_DIR") {
             continue;
         }
         env.push_back(ForChildProcess(entry));
