@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vexlo::status_notifier {
@@ -215,14 +216,30 @@ TEST_F(StatusNotifierTrayTest, RegistersWithTheWatcherAndShowsWhatAHostReads) {
             s->signals->push_back(signal);
         },
         &seen, nullptr);
+    // The signals that came within a while.
+    auto heard = [&](size_t expected) {
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (std::chrono::steady_clock::now() < end) {
+            g_main_context_iteration(context, FALSE);
+            std::lock_guard lock(signalsMutex);
+            if (signals.size() >= expected) break;
+        }
+        std::lock_guard lock(signalsMutex);
+        return std::exchange(signals, {});
+    };
     win::NotifyIconData tip{owner_, kIconId, win::NIF_TIP, 0, {}, u"Vexlo 2"};
     ASSERT_TRUE(win::ShellNotifyIcon(win::NIM_MODIFY, &tip));
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < end && signals.size() < 2) g_main_context_iteration(context, FALSE);
+    EXPECT_THAT(heard(2), ::testing::UnorderedElementsAre("NewTitle", "NewToolTip")) << "the picture did not change";
+    gfx::Bitmap red(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) red.set_pixel(x, y, 0xFFFF0000u);
+    win::RegisterIconResource(kIconId + 1, red);
+    win::NotifyIconData picture{owner_, kIconId, win::NIF_ICON, 0, win::LoadIcon(0, kIconId + 1), u""};
+    ASSERT_TRUE(win::ShellNotifyIcon(win::NIM_MODIFY, &picture));
+    EXPECT_THAT(heard(1), ::testing::ElementsAre("NewIcon"));
     g_dbus_connection_signal_unsubscribe(Host().connection(), subscription);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
-    EXPECT_THAT(signals, ::testing::UnorderedElementsAre("NewTitle", "NewToolTip")) << "the picture did not change";
     GVariant* title = Host().Property(name, kItemPath, kItemInterface, "Title");
     ASSERT_TRUE(title);
     EXPECT_STREQ(g_variant_get_string(title, nullptr), "Vexlo 2");
@@ -361,6 +378,74 @@ TEST_F(StatusNotifierTrayTest, TheMenuIsExportedAndItsClickReachesTheOwnerAsACom
         g_free(printed);
         g_variant_unref(value);
     }
+}
+
+// Requests with more ids than the menu reads, and more items than an icon's menu keeps.
+TEST_F(StatusNotifierTrayTest, TheMenuReadsBoundedRequestsAndKeepsABoundedMenu) {
+    StartWatcher();
+    StartWindowSystem();
+    AddIcon();
+    ASSERT_TRUE(ShownByHost());
+    const std::string name = ItemName();
+    auto call = [&](const char* method, GVariant* args) -> GVariant* {
+        return Host().Call(name, kMenuPath, kMenuInterface, method, args);
+    };
+    auto ids = [](std::vector<int32_t> values) {
+        return g_variant_new_fixed_array(G_VARIANT_TYPE_INT32, values.data(), values.size(), sizeof(int32_t));
+    };
+    // Item 1 just inside the bound is read; just past it, it is not.
+    for (const size_t place : {kMaxMenuRequestEntries - 1, kMaxMenuRequestEntries}) {
+        std::vector<int32_t> many(20000, 777);
+        many[place] = 1;
+        GVariant* reply = call("GetGroupProperties", g_variant_new("(@ai@as)", ids(many), g_variant_new_strv(nullptr, 0)));
+        ASSERT_TRUE(reply) << place;
+        GVariant* found = g_variant_get_child_value(reply, 0);
+        EXPECT_EQ(g_variant_n_children(found), place < kMaxMenuRequestEntries ? 1u : 0u) << place;
+        g_variant_unref(found);
+        g_variant_unref(reply);
+    }
+    GVariant* reply = call("AboutToShowGroup", g_variant_new("(@ai)", ids(std::vector<int32_t>(20000, 777))));
+    ASSERT_TRUE(reply);
+    GVariant* errors = g_variant_get_child_value(reply, 1);
+    EXPECT_EQ(g_variant_n_children(errors), kMaxMenuRequestEntries);
+    g_variant_unref(errors);
+    g_variant_unref(reply);
+
+    // A menu past the bound keeps its first items; hosts hear of the new layout.
+    std::vector<win::TrayMenuItem> items;
+    for (uint32_t i = 0; i < win::kMaxTrayMenuItems + 8; ++i) items.push_back({100 + i, std::u16string(500, u'x')});
+    ASSERT_TRUE(win::SetTrayIconMenu(owner_, kIconId, items));
+    GVariant* layout = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+        if (layout) g_variant_unref(layout);
+        layout = call("GetLayout", g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+        uint32_t revision = 0;
+        if (layout) g_variant_get_child(layout, 0, "u", &revision);
+        return revision > 1;
+    })) << "the revision moves on with the new items";
+    GVariant* root = g_variant_get_child_value(layout, 1);
+    GVariant* children = g_variant_get_child_value(root, 2);
+    EXPECT_EQ(g_variant_n_children(children), win::kMaxTrayMenuItems);
+    GVariant* first = g_variant_get_child_value(children, 0);
+    GVariant* item = g_variant_get_variant(first);
+    GVariant* props = g_variant_get_child_value(item, 1);
+    const gchar* label = nullptr;
+    ASSERT_TRUE(g_variant_lookup(props, "label", "&s", &label));
+    EXPECT_EQ(std::string(label).size(), win::kNotifyTipLength);
+    for (GVariant* v : {props, item, first, children, root, layout}) g_variant_unref(v);
+}
+
+// The session bus itself going away: no host can reach the item, so the display's tray
+// shows the icon again.
+TEST_F(StatusNotifierTrayTest, TheBusGoingAwayGivesTheIconBackToTheDisplaysTray) {
+    StartWatcher();
+    StartWindowSystem();
+    AddIcon();
+    ASSERT_TRUE(ShownByHost());
+    watcher_.reset();
+    host_.reset();
+    bus_.reset();
+    EXPECT_TRUE(PumpUntil([&] { return InDisplayTray() && Shown(); }));
 }
 
 TEST_F(StatusNotifierTrayTest, AWatcherThatComesLaterIsJoinedAndOneThatGoesGivesTheIconBack) {
