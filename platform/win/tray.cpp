@@ -141,12 +141,10 @@ bool IsTrayIconShown(Window window, uint32_t id) {
     SystemState* s = Current();
     if (!s) return false;
     std::lock_guard lock(s->mutex);
-    const bool exists = std::any_of(s->tray.begin(), s->tray.end(),
-                                    [&](const TrayEntry& t) { return t.window == window && t.id == id; });
-    if (!exists) return false;
-    const TrayEntry& entry = *std::find_if(s->tray.begin(), s->tray.end(),
-                                           [&](const TrayEntry& t) { return t.window == window && t.id == id; });
-    return (entry.inDisplay && s->backend->TrayIconShown(window, id)) ||
+    auto it = std::find_if(s->tray.begin(), s->tray.end(),
+                           [&](const TrayEntry& t) { return t.window == window && t.id == id; });
+    if (it == s->tray.end()) return false;
+    return (it->inDisplay && s->backend->TrayIconShown(window, id)) ||
            (s->trayService && s->trayService->IconShown(window, id));
 }
 
