@@ -1,6 +1,7 @@
 #include "platform/status_notifier/dbus_menu.h"
 
 #include "platform/base/text.h"
+#include "platform/desktop_bus/gobject_ref.h"
 #include "platform/status_notifier/status_notifier_limits.h"
 
 #include <string>
@@ -76,7 +77,7 @@ GDBusInterfaceInfo* InterfaceInfo() {
 }  // namespace
 
 struct DbusMenu::State {
-    GDBusConnection* connection = nullptr;  // referenced while exported
+    desktop_bus::GObjectRef<GDBusConnection> connection;
     std::string path;
     guint registration = 0;
     Clicked clicked;
@@ -279,20 +280,19 @@ std::unique_ptr<DbusMenu> DbusMenu::Export(GDBusConnection* connection, const ch
         connection, path, InterfaceInfo(), &kVTable, new std::weak_ptr<State>(state),
         [](gpointer data) { delete static_cast<std::weak_ptr<State>*>(data); }, nullptr);
     if (!state->registration) return nullptr;
-    state->connection = static_cast<GDBusConnection*>(g_object_ref(connection));
+    state->connection = desktop_bus::GObjectRef<GDBusConnection>::Share(connection);
     return std::unique_ptr<DbusMenu>(new DbusMenu(std::move(state)));
 }
 
 DbusMenu::~DbusMenu() {
-    g_dbus_connection_unregister_object(state_->connection, state_->registration);
-    g_object_unref(state_->connection);
+    g_dbus_connection_unregister_object(state_->connection.get(), state_->registration);
 }
 
 void DbusMenu::SetItems(const std::vector<win::TrayMenuItem>& items) {
     if (items == state_->items) return;
     state_->items = items;
     ++state_->revision;
-    g_dbus_connection_emit_signal(state_->connection, nullptr, state_->path.c_str(), kInterface, "LayoutUpdated",
+    g_dbus_connection_emit_signal(state_->connection.get(), nullptr, state_->path.c_str(), kInterface, "LayoutUpdated",
                                   g_variant_new("(ui)", state_->revision, 0), nullptr);
 }
 
