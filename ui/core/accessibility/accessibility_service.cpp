@@ -84,6 +84,9 @@ std::optional<AccessibleNode> AccessibilityService::Node(AccessibleNodeId id) {
     AccessibleNode node;
     node.id = id;
     const win::Window host = control->GetHwnd();
+    gfx::Rect client;
+    win::GetClientRect(host, &client);
+    node.windowRect = ToScreen(host, client);
     if (id.item >= 0) {
         if (id.item >= items) return std::nullopt;
         node.description = DescribeControlItem(*control, *behaviour, id.item);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -46,8 +47,9 @@ public:
 
     // Counts the changes heard (any thread may read it): a copy taken at one count is
     // still true while the count and duPlugin::LayoutGeneration() stay the same.
-    uint64_t changeCount() const { return changes_.load(std::memory_order_acquire); }
-    // Events the outlet refused or that were dropped for the bound.
+    // The counter is shared so that it outlives the service for a reader elsewhere.
+    std::shared_ptr<const std::atomic<uint64_t>> changeCounter() const { return changes_; }
+    // Controls whose last told look is kept (bounded by kMaxRememberedControls).
     size_t rememberedCount() const { return remembered_.size(); }
 
     // AccessibilitySink
@@ -68,11 +70,11 @@ private:
     Remembered& Remember(duPlugin& control);
     void Emit(AccessibleEvent event);
     void AnnounceDifferences(duPlugin& control);
-    void Changed() { changes_.fetch_add(1, std::memory_order_acq_rel); }
+    void Changed() { changes_->fetch_add(1, std::memory_order_acq_rel); }
 
     EventOutlet outlet_;
     std::unordered_map<uint64_t, Remembered> remembered_;
-    std::atomic<uint64_t> changes_{1};
+    std::shared_ptr<std::atomic<uint64_t>> changes_ = std::make_shared<std::atomic<uint64_t>>(1);
 };
 
 }  // namespace vexlo::ui

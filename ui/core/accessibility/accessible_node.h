@@ -34,6 +34,8 @@ struct AccessibleNode {
     int32_t indexInParent = -1;
     AccessibleDescription description;
     gfx::Rect screenRect;
+    // The host window's client area on the screen (window-relative places start there).
+    gfx::Rect windowRect;
     std::vector<AccessibleNodeId> children;
     // Among the children, those chosen (selection containers).
     std::vector<int32_t> selectedChildren;
