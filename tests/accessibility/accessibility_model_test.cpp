@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "ui/core/accessibility/accessibility_limits.h"
 #include "ui/core/accessibility/accessibility_service.h"
 #include "ui/core/accessibility/atk/atk_text_offsets.h"
+#include "ui/core/accessibility/window_mailbox.h"
 #include "ui/core/windows/plugin_functions.h"
 
 namespace vexlo::ui {
@@ -194,6 +197,36 @@ TEST(AccessibilityModel, OffsetsConvertBetweenCharactersAndUnitsWithinTheText) {
     EXPECT_EQ(CharacterAt(text, 1), 0x1F600u);
     EXPECT_EQ(CharacterAt(text, -1), 0u);
     EXPECT_EQ(CharacterAt(text, 3), 0u);
+}
+
+// A client flooding requests fills the queue and is refused; one the window thread does not
+// answer in time gets nothing, and the bus thread is back after the bounded wait.
+TEST(AccessibilityModel, TheMailboxIsBoundedInLengthAndInWaiting) {
+    SkinWindow window(StandardTheme(), kControls, 200, 100);
+    ASSERT_TRUE(window.ok());
+    auto mailbox = WindowMailbox::Open();
+    ASSERT_TRUE(mailbox);
+    int ran = 0;
+    for (size_t i = 0; i < kMaxPendingWindowTasks; ++i) ASSERT_TRUE(mailbox->Post([&ran] { ++ran; }));
+    EXPECT_FALSE(mailbox->Post([&ran] { ++ran; }));
+    mailbox->RunQueued();
+    EXPECT_EQ(ran, static_cast<int>(kMaxPendingWindowTasks));
+
+    std::optional<int> answer = 1;
+    std::chrono::milliseconds waited{};
+    std::thread asker([&] {
+        const auto start = std::chrono::steady_clock::now();
+        answer = AskWindowThread<int>(*mailbox, [] { return 7; }, kAccessibleAnswerWaitMs);
+        waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    });
+    asker.join();  // this (the window) thread never ran the task
+    EXPECT_FALSE(answer);
+    EXPECT_GE(waited.count(), kAccessibleAnswerWaitMs - 5);
+    EXPECT_LT(waited.count(), kAccessibleAnswerWaitMs * 4);
+    mailbox->RunQueued();  // the late answer goes nowhere
+
+    mailbox->Close();
+    EXPECT_FALSE(mailbox->Post([] {}));
 }
 
 TEST(AccessibilityModel, WithoutTheServiceNothingIsHooked) {

@@ -163,13 +163,33 @@ def gallery():
         pump(0.3)
         check(any(k == "object:state-changed:checked" and n == box.name for k, n, _ in EVENTS),
               "the check is announced")
+    # The roles each family page must show (beside the frame, the navigation and labels).
+    expected = {
+        "Buttons and toggles": {"push button", "check box", "radio button"},
+        "Text fields": {"text", "password text", "spin button", "scroll bar"},
+        "List boxes": {"list", "list item"},
+        "Tree and file list": {"tree", "tree item", "table", "column header"},
+        "Values": {"progress bar", "slider"},
+        "Pager": {"page tab list"},
+    }
     pages = [n.name for n in walk(app) if n.getRoleName() == "page tab"]
+    check(set(expected) <= set(pages), "every family page has its tab")
     for title in pages:
         check(select_page(app, title), "page '%s' is chosen through its tab" % title)
+        pump(0.2)
         shown = [n for n in walk(window) if n.getState().contains(pyatspi.STATE_SHOWING)]
-        roles = sorted({n.getRoleName() for n in shown})
-        log("page '%s': %d objects showing, roles %s" % (title, len(shown), roles))
+        roles = {n.getRoleName() for n in shown}
+        log("page '%s': %d objects showing, roles %s" % (title, len(shown), sorted(roles)))
         check("unknown" not in roles, "every object of page '%s' has a role" % title)
+        missing = expected.get(title, set()) - roles
+        check(not missing, "page '%s' shows %s" % (title, sorted(expected.get(title, set()))))
+        # Panels and empty status lines may go unnamed; what can be used may not.
+        unnamed = [n.getRoleName() for n in shown
+                   if not n.name and n.getRoleName() not in ("panel", "filler", "label")]
+        check(not unnamed, "every control on page '%s' has a name (%s)" % (title, unnamed))
+        extents = [n.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for n in shown
+                   if n.getRoleName() == "push button"]
+        check(all(e.width > 0 and e.height > 0 for e in extents), "buttons on page '%s' have a place" % title)
     if select_page(app, "Text fields"):
         field = next((n for n in walk(window) if n.getRoleName() == "text" and
                       n.getState().contains(pyatspi.STATE_EDITABLE) and
@@ -193,6 +213,20 @@ def gallery():
                   "offsets past the text answer empty")
     bogus = window.getChildAtIndex(100000)
     check(bogus is None, "a child index past the end answers nothing")
+    # A flood of questions, good and bad, answers throughout and leaves the window usable.
+    nodes = walk(window)
+    start = time.time()
+    for i in range(2000):
+        node = nodes[i % len(nodes)]
+        node.name
+        node.getState()
+        node.getChildAtIndex(-1 - i)
+        if node.getRoleName() in ("text", "password text"):
+            node.queryText().getText(-5, 1 << 20)
+    log("2000 rounds of questions: %.2f s" % (time.time() - start))
+    close = find(app, "push button", "×")
+    check(close is not None and close.getState().contains(pyatspi.STATE_ENABLED),
+          "the window still answers after the flood")
 
 
 def main():

@@ -102,6 +102,7 @@ std::optional<AccessibleNode> AccessibilityService::Node(AccessibleNodeId id) {
     r.states = node.description.states;
     r.name = node.description.name;
     r.value = node.description.value;
+    r.items = items;
     if (duPlugin* parent = control->GetParent()) {
         node.parent = {parent->serial(), -1};
         const std::vector<duPlugin*> siblings = AccessibleChildControls(*parent);
@@ -225,6 +226,8 @@ bool AccessibilityService::GrabFocus(AccessibleNodeId id) {
 
 void AccessibilityService::AnnounceDifferences(duPlugin& control) {
     const AccessibleDescription d = DescribeControl(control);
+    const AccessibleBehaviour* behaviour = AccessibleBehaviourOf(control);
+    const int32_t items = behaviour ? behaviour->ItemCount(control) : 0;
     Remembered& r = Remember(control);
     const AccessibleNodeId id{control.serial(), -1};
     if (!r.told) {
@@ -237,11 +240,14 @@ void AccessibilityService::AnnounceDifferences(duPlugin& control) {
             if (flipped & bit) Emit({Kind::kStateChanged, id, bit, (d.states & bit) != 0, 0, {}});
         }
         if (d.value && (!r.value || !(*d.value == *r.value))) Emit({Kind::kValueChanged, id, 0, false, 0, {}});
+        // Rows inserted or deleted: the items among the children changed.
+        if (items != r.items) Emit({Kind::kChildrenChanged, id, 0, false, 0, {}});
     }
     r.told = true;
     r.states = d.states;
     r.name = d.name;
     r.value = d.value;
+    r.items = items;
 }
 
 void AccessibilityService::OnControlChange(duPlugin& control, AccessibleChange change) {

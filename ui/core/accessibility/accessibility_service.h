@@ -65,6 +65,7 @@ private:
         uint32_t states = 0;
         std::u16string name;
         std::optional<AccessibleValue> value;
+        int32_t items = 0;  // items the control draws itself (rows inserted or deleted change it)
     };
     duPlugin* Resolve(uint64_t serial);
     Remembered& Remember(duPlugin& control);

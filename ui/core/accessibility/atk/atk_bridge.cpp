@@ -1,11 +1,13 @@
 #include "ui/core/accessibility/atk/atk_bridge.h"
 
-#include <atk-bridge.h>
 #include <atk/atk.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -188,17 +190,40 @@ void Outlet(const std::shared_ptr<BridgeState>& state, AccessibleEvent event) {
 
 // ---- Starting ----
 
+// The bridge and all it brings (the accessibility client library, libdbus, their own
+// dependencies) are loaded only once a screen reader's bus answered: a run without one maps
+// none of it. Loaded for good: the bridge registers types and leaves threads behind it.
+struct BridgeLibrary {
+    int (*init)(int*, char***) = nullptr;
+    void (*cleanup)() = nullptr;
+};
+
+std::optional<BridgeLibrary> LoadBridge() {
+    void* handle = ::dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle) {
+        platform::OutputDebugTextAnsi(std::string("accessibility: no bridge: ") + ::dlerror());
+        return std::nullopt;
+    }
+    BridgeLibrary bridge;
+    bridge.init = reinterpret_cast<int (*)(int*, char***)>(::dlsym(handle, "atk_bridge_adaptor_init"));
+    bridge.cleanup = reinterpret_cast<void (*)()>(::dlsym(handle, "atk_bridge_adaptor_cleanup"));
+    if (!bridge.init || !bridge.cleanup) return std::nullopt;
+    return bridge;
+}
+
 // Bus thread: the bridge comes up and registers the program with the screen readers.
 void StartBridge(const std::shared_ptr<BridgeState>& state) {
+    const std::optional<BridgeLibrary> bridge = LoadBridge();
+    if (!bridge) return;
     CurrentState() = state;
     InstallToolkit();
     ApplicationObject();
-    if (atk_bridge_adaptor_init(nullptr, nullptr) != 0) {
+    if (bridge->init(nullptr, nullptr) != 0) {
         platform::OutputDebugTextAnsi("accessibility: the bridge did not start");
         return;
     }
-    desktop_bus::AtBusThreadEnd([] {
-        atk_bridge_adaptor_cleanup();
+    desktop_bus::AtBusThreadEnd([cleanup = bridge->cleanup] {
+        cleanup();
         ForgetAllObjects();
         CurrentState().reset();
     });
