@@ -121,8 +121,25 @@ def updater():
                           and "%" in name})
     log("announced: %s" % percentages)
     check(len(percentages) >= 2, "the percentage was announced as it rose")
-    check_table(app, [("push button", "立即安装", [pyatspi.STATE_ENABLED, pyatspi.STATE_SHOWING,
-                                                pyatspi.STATE_FOCUSABLE])])
+    for node in walk(app):
+        log("  %s '%s'" % (node.getRoleName(), node.name))
+    check_table(app, [
+        ("dialog", window.name, [pyatspi.STATE_ENABLED, pyatspi.STATE_SHOWING]),
+        ("panel", "install_layout", [pyatspi.STATE_SHOWING]),
+        ("push button", "立即安装", [pyatspi.STATE_ENABLED, pyatspi.STATE_SHOWING, pyatspi.STATE_FOCUSABLE]),
+        ("label", "更新下载完成，下次启动时安装", [pyatspi.STATE_SHOWING]),
+        # No text and no tooltip: the control's name stands in.
+        ("push button", "close_btn", [pyatspi.STATE_ENABLED, pyatspi.STATE_SHOWING]),
+    ])
+    check(window.name != "", "the popup has a name")
+    if install is not None:
+        box = install.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        inside = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        log("'立即安装' at %s in the window at %s" % ((box.x, box.y, box.width, box.height),
+                                                   (inside.x, inside.y, inside.width, inside.height)))
+        check(box.width > 0 and box.height > 0 and inside.x <= box.x and box.x + box.width <= inside.x + inside.width
+              and inside.y <= box.y and box.y + box.height <= inside.y + inside.height,
+              "'立即安装' lies on the screen inside its window")
     if install is not None:
         action = install.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]

@@ -1,5 +1,5 @@
 #!/bin/sh
-# A screen reader's client against the real programs: a private session bus with the
+# A screen reader's client against the real programs on an X server of their own: a private session bus with the
 # desktop's accessibility bus launcher and registry, the updater against the bundled
 # update service and the skin viewer on the control gallery, each read and used by
 # atspi_client.py. Exit 77 (skipped) when a program it needs is missing.
@@ -17,7 +17,23 @@ if ! /usr/bin/python3 -c "import pyatspi" 2>/dev/null; then
     echo "SKIP: python3-pyatspi is missing (tools/install-deps.sh installs it)"; exit 77
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+trap 'if [ -n "$xvfb" ]; then kill $xvfb 2>/dev/null; fi; rm -rf "$work"' EXIT
+# The programs draw on an X server of their own (the screen 1280x800), as on a desktop;
+# without Xvfb, on the headless display.
+display_env="VEXLO_DISPLAY=headless"
+if command -v Xvfb >/dev/null 2>&1; then
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb=$!
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    if [ -s "$work/display" ]; then
+        display_env="DISPLAY=:$(cat "$work/display")"
+    else
+        echo "note: Xvfb did not start; the headless display stands in"
+    fi
+else
+    echo "note: no Xvfb; the headless display stands in"
+fi
 mkdir -p "$work/files"
 cp "$build/tools/sample-installer/vexlo-sample-installer" "$work/files/setup_2.2.0.1.exe"
 # Slow chunks, so that the percentage rises while the client listens.
@@ -38,7 +54,7 @@ port=\$(( 20000 + \$\$ % 20000 ))
 service=\$!
 sleep 0.5
 VEXLO_UPDATE_SERVICE=http://127.0.0.1:\$port VEXLO_MACHINE_REGISTRY="$work/registry" XDG_DATA_HOME="$work/data" \
-    VEXLO_INSTALLER_RECORD="$work/installer-record.txt" VEXLO_DISPLAY=headless \
+    VEXLO_INSTALLER_RECORD="$work/installer-record.txt" env $display_env \
     "$build/vexlo-updater" > "$work/updater.log" 2>&1 &
 updater=\$!
 /usr/bin/python3 "$source/tests/accessibility/atspi_client.py" updater
@@ -46,7 +62,7 @@ updaterClient=\$?
 sleep 1
 kill \$updater 2>/dev/null
 kill \$service 2>/dev/null
-VEXLO_DISPLAY=headless "$build/vexlo-skin-view" --exit-after 60000 "$build/skin/gallery/gallery.zip" gallery_window \
+env $display_env "$build/vexlo-skin-view" --exit-after 60000 "$build/skin/gallery/gallery.zip" gallery_window \
     > "$work/viewer.log" 2>&1 &
 viewer=\$!
 /usr/bin/python3 "$source/tests/accessibility/atspi_client.py" gallery

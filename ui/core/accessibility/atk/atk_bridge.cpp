@@ -121,7 +121,10 @@ void Deliver(const AccessibleEvent& e) {
         MarkDefunct(e.node);
         return;
     }
-    AtkObject* object = e.kind == Kind::kWindowCreated || e.kind == Kind::kFocus ? ObjectFor(e.node) : ExistingObject(e.node);
+    // Most events matter only for objects a reader has reached; a focus, a new window and
+    // a name change (a live region read out unasked) make theirs.
+    const bool makes = e.kind == Kind::kWindowCreated || e.kind == Kind::kFocus || e.kind == Kind::kNameChanged;
+    AtkObject* object = makes ? ObjectFor(e.node) : ExistingObject(e.node);
     if (!object) return;
     Invalidate(object);
     switch (e.kind) {

@@ -161,6 +161,8 @@ namespace {
 
 G_DEFINE_TYPE(VexloAccessible, vexlo_accessible, ATK_TYPE_OBJECT)
 
+// GObject zero-fills the instance and calls init and finalize in pairs: the payload, which
+// holds C++ members, lives between the two.
 void vexlo_accessible_init(VexloAccessible* self) { self->payload = new Payload(); }
 
 void Finalize(GObject* object) {
