@@ -3,12 +3,15 @@
 // pages; and the values a slider and a scroll bar take as a drag gives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "tests/ui/controls/skin_window.h"
 #include "ui/controls/data_views/data_view_limits.h"
+#include "ui/controls/data_views/header_ctrl.h"
+#include "ui/controls/data_views/list_ctrl.h"
 #include "ui/controls/data_views/report_view.h"
 #include "ui/controls/data_views/tree_ctrl.h"
 #include "ui/controls/lists/list_box.h"
@@ -16,6 +19,7 @@
 #include "ui/controls/scroll/scroll_bar.h"
 #include "ui/controls/values/slider.h"
 #include "ui/core/accessibility/accessibility_service.h"
+#include "ui/core/accessibility/describe.h"
 #include "ui/core/windows/plugin_functions.h"
 
 namespace vexlo::ui {
@@ -149,6 +153,56 @@ TEST_F(Items, ValuesAreSetAsADragSetsThemWithinTheirRange) {
     ASSERT_TRUE(service_.SetValue(slider, 1e9));
     EXPECT_EQ(window_.FindAs<duSlider>(u"slider")->GetPos(), 10);
     EXPECT_FALSE(service_.SetValue(slider, std::numeric_limits<double>::quiet_NaN()));
+}
+
+// A list control under a header: its rows in view are the table's rows, each row's cells
+// (its children) the table's cells, under the header's headings.
+TEST(RowList, RowsInViewAreATableUnderTheHeadersHeadings) {
+    SkinWindow w(StandardTheme(),
+                 u"<headerctrl name=\"h\" width=\"200\" height=\"20\" itemstyle=\"box\" listctrl=\"l\"/>"
+                 u"<listctrl name=\"l\" top=\"20\" width=\"200\" height=\"100\" headerctrl=\"h\"/>"
+                 u"<layout name=\"row\" type=\"1\" visible=\"false\" width=\"150\" height=\"20\" style=\"box\">"
+                 u"<static name=\"c0\" width=\"50\" height=\"20\"/>"
+                 u"<static name=\"c1\" left=\"50\" width=\"50\" height=\"20\"/></layout>",
+                 240, 140);
+    ASSERT_TRUE(w.ok());
+    auto* header = w.FindAs<duHeaderCtrl>(u"h");
+    auto* list = w.FindAs<duListCtrl>(u"l");
+    header->InsertColumn(-1, u"Name", 0, 100, u"");
+    header->InsertColumn(-1, u"Size", 0, 50, u"");
+    for (auto [name, size] : {std::pair{u"a.txt", u"1 KB"}, {u"b.txt", u"2 KB"}, {u"c.txt", u"3 KB"}}) {
+        duPlugin* row = list->InsertRow(-1, u"row");
+        ASSERT_TRUE(row);
+        const std::vector<duPlugin*> cells = AccessibleChildControls(*row);
+        ASSERT_EQ(cells.size(), 2u);
+        cells[0]->SetText(name);
+        cells[1]->SetText(size);
+    }
+    AccessibilityService service([](AccessibleEvent) {});
+    service.Windows();
+    service.Node({w.Find(u"l")->GetParent()->serial(), -1});
+    const AccessibleNodeId id{list->serial(), -1};
+    auto node = service.Node(id);
+    ASSERT_TRUE(node && node->description.table);
+    EXPECT_EQ(node->description.role, AccessibleRole::kTable);
+    EXPECT_EQ(node->description.table->rows, 3);
+    EXPECT_EQ(node->description.table->columns, 2);
+    EXPECT_EQ(node->description.table->columnHeaders, (std::vector<std::u16string>{u"Name", u"Size"}));
+    auto cell = service.TableCell(id, 1, 1);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(service.Node(*cell)->description.name, u"2 KB");
+    EXPECT_FALSE(service.TableCell(id, 3, 0));
+    EXPECT_FALSE(service.TableCell(id, 0, 2));
+    EXPECT_FALSE(service.TableCell(id, -1, 0));
+
+    // The third row chosen as a click chooses it, then told as the table's selection.
+    const duPlugin* third = list->shownRows()[2];
+    const auto at = std::find(node->children.begin(), node->children.end(), AccessibleNodeId{third->serial(), -1});
+    ASSERT_NE(at, node->children.end());
+    const auto index = static_cast<int32_t>(at - node->children.begin());
+    ASSERT_TRUE(service.SelectChild(id, index, true));
+    EXPECT_EQ(list->GetSelectedRowIndex(), 2);
+    EXPECT_EQ(service.Node(id)->selectedChildren, std::vector<int32_t>{index});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What the data views tell assistive technology: the report view is a table whose cells
 // (drawn by the view) are its table cells, row by row, under its column headings; the
-// header a table of column headers; the tree a tree, the list control and tree list
-// tables of their row controls.
+// header a table of column headers; the tree a tree; the list control and the tree list
+// tables of their rows in view.
 #include "ui/controls/data_views/register_data_views.h"
 #include "ui/controls/data_views/register_report_view.h"
 
@@ -9,9 +9,11 @@
 #include <memory>
 
 #include "ui/controls/data_views/header_ctrl.h"
+#include "ui/controls/data_views/list_ctrl.h"
 #include "ui/controls/data_views/report_view.h"
 #include "ui/controls/data_views/tree_ctrl.h"
 #include "ui/core/accessibility/accessibility_limits.h"
+#include "ui/core/accessibility/describe.h"
 #include "ui/core/accessibility/role_behaviour.h"
 #include "ui/core/windows/plugin_functions.h"
 
@@ -143,6 +145,73 @@ private:
     }
 };
 
+// The list control and the tree list: tables of the rows in view (the others are not
+// controls until they come into view), each row's shown children its cells, under the
+// headings of the header the list names; a row is chosen as the host chooses it.
+class RowListBehaviour final : public AccessibleBehaviour {
+public:
+    explicit RowListBehaviour(AccessibleRole role) : role_(role) {}
+
+    void Describe(const duPlugin& control, AccessibleDescription& out) const override {
+        out.role = role_;
+        out.shownText.clear();
+        out.selectionContainer = true;
+        const auto* list = dynamic_cast<const duListCtrl*>(&control);
+        if (!list) return;
+        AccessibleTable table;
+        table.rows = static_cast<int32_t>(list->shownRows().size());
+        if (const duHeaderCtrl* header = HeaderOf(*list)) {
+            table.columns = header->GetColumnCount();
+            for (int32_t c = 0; c < table.columns && static_cast<size_t>(c) < kMaxAccessibleColumns; ++c) {
+                const char16_t* text = header->GetColumnText(c);
+                table.columnHeaders.emplace_back(text ? text : u"");
+            }
+        } else if (!list->shownRows().empty()) {
+            table.columns = std::max<int32_t>(1, static_cast<int32_t>(AccessibleChildControls(*list->shownRows()[0]).size()));
+        }
+        out.table = std::move(table);
+    }
+    duPlugin* TableCell(duPlugin& control, int32_t row, int32_t column) const override {
+        auto* list = dynamic_cast<duListCtrl*>(&control);
+        if (!list || static_cast<size_t>(row) >= list->shownRows().size()) return nullptr;
+        duPlugin* rowControl = list->shownRows()[static_cast<size_t>(row)];
+        const std::vector<duPlugin*> cells = AccessibleChildControls(*rowControl);
+        if (cells.empty()) return column == 0 ? rowControl : nullptr;
+        return static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : nullptr;
+    }
+    bool ChildSelected(const duPlugin& control, const duPlugin& child) const override {
+        const auto* list = dynamic_cast<const duListCtrl*>(&control);
+        if (!list) return false;
+        const auto& rows = list->shownRows();
+        auto at = std::find(rows.begin(), rows.end(), &child);
+        return at != rows.end() && list->GetSelectedRowIndex() == list->firstVisibleIndex() + (at - rows.begin());
+    }
+    bool SelectChild(duPlugin& control, int32_t index, bool select) const override {
+        auto* list = dynamic_cast<duListCtrl*>(&control);
+        if (!list || !select) return false;
+        const std::vector<duPlugin*> children = AccessibleChildControls(control);
+        if (static_cast<size_t>(index) >= children.size()) return false;
+        duPlugin* child = children[static_cast<size_t>(index)];
+        const auto& rows = list->shownRows();
+        auto at = std::find(rows.begin(), rows.end(), child);
+        if (at == rows.end()) return false;
+        // The list's selection is the host's to set (a click reaches the row's own
+        // controls): set as a host sets it, and shown.
+        list->SelectRow(list->firstVisibleIndex() + static_cast<int32_t>(at - rows.begin()));
+        InvalidatePlugin(list, 1);
+        return true;
+    }
+
+private:
+    static const duHeaderCtrl* HeaderOf(const duListCtrl& list) {
+        const char16_t* name = list.GetHeaderCtrl();
+        if (!name || !*name) return nullptr;
+        return dynamic_cast<const duHeaderCtrl*>(FindPlugin(list.GetHwnd(), name));
+    }
+
+    AccessibleRole role_;
+};
+
 }  // namespace
 
 void RegisterReportViewAccessibility() {
@@ -152,9 +221,8 @@ void RegisterReportViewAccessibility() {
 void RegisterDataViewAccessibility() {
     RegisterAccessibleBehaviour(u"headerctrl", std::make_shared<HeaderBehaviour>());
     RegisterAccessibleBehaviour(u"treectrl", std::make_shared<TreeBehaviour>());
-    auto table = std::make_shared<RoleBehaviour>(AccessibleRole::kTable);
-    RegisterAccessibleBehaviour(u"listctrl", table);
-    RegisterAccessibleBehaviour(u"treelistctrl", std::make_shared<RoleBehaviour>(AccessibleRole::kTree));
+    RegisterAccessibleBehaviour(u"listctrl", std::make_shared<RowListBehaviour>(AccessibleRole::kTable));
+    RegisterAccessibleBehaviour(u"treelistctrl", std::make_shared<RowListBehaviour>(AccessibleRole::kTree));
     RegisterAccessibleBehaviour(u"treelistitem", std::make_shared<RoleBehaviour>(AccessibleRole::kTreeItem));
 }
 

@@ -122,7 +122,8 @@ std::optional<AccessibleNode> AccessibilityService::Node(AccessibleNodeId id) {
     for (int32_t i = 0; i < listed; ++i) node.children.push_back({control->serial(), i});
     if (node.description.selectionContainer) {
         for (size_t i = 0; i < childControls.size(); ++i) {
-            if (DescribeControl(*childControls[i]).states & kAccessibleSelected)
+            if ((DescribeControl(*childControls[i]).states & kAccessibleSelected) ||
+                (behaviour && behaviour->ChildSelected(*control, *childControls[i])))
                 node.selectedChildren.push_back(static_cast<int32_t>(i));
         }
         for (int32_t i = 0; i < listed; ++i) {
@@ -222,6 +223,21 @@ bool AccessibilityService::GrabFocus(AccessibleNodeId id) {
         return false;
     SetFocusPlugin(record, control);
     return control->IsFocus() != 0;
+}
+
+std::optional<AccessibleNodeId> AccessibilityService::TableCell(AccessibleNodeId id, int32_t row, int32_t column) {
+    const Target t = TargetOf(Resolve(id.serial), id);
+    if (!t.control || t.item >= 0) return std::nullopt;
+    const AccessibleDescription d = DescribeControl(*t.control);
+    if (!d.table || row < 0 || column < 0 || row >= d.table->rows || column >= d.table->columns) return std::nullopt;
+    if (duPlugin* cell = t.behaviour->TableCell(*t.control, row, column)) {
+        Remember(*cell);
+        return AccessibleNodeId{cell->serial(), -1};
+    }
+    const int64_t item = int64_t{row} * d.table->columns + column;
+    if (item >= t.behaviour->ItemCount(*t.control) || item >= static_cast<int64_t>(kMaxAccessibleChildren))
+        return std::nullopt;
+    return AccessibleNodeId{t.control->serial(), static_cast<int32_t>(item)};
 }
 
 void AccessibilityService::AnnounceDifferences(duPlugin& control) {

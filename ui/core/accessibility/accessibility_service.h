@@ -44,6 +44,9 @@ public:
     bool DeleteText(AccessibleNodeId id, int32_t start, int32_t end);
     bool SelectChild(AccessibleNodeId id, int32_t index, bool select);
     bool GrabFocus(AccessibleNodeId id);
+    // The cell of a table at a row and column: a control, or an item of the table; none
+    // out of range.
+    std::optional<AccessibleNodeId> TableCell(AccessibleNodeId id, int32_t row, int32_t column);
 
     // Counts the changes heard (any thread may read it): a copy taken at one count is
     // still true while the count and duPlugin::LayoutGeneration() stay the same.

@@ -41,6 +41,13 @@ public:
     virtual bool DoItemAction(duPlugin& /*control*/, int32_t /*index*/, AccessibleAction /*action*/) const {
         return false;
     }
+    // A table's cell that is a control of its own (a list control's row holds its cells);
+    // none where the cells are items (row by row after the child controls). `row` and
+    // `column` are checked against the description's table.
+    virtual duPlugin* TableCell(duPlugin& /*control*/, int32_t /*row*/, int32_t /*column*/) const { return nullptr; }
+    // Whether a child control is the chosen one (a list control's selected row, which
+    // does not know it is selected).
+    virtual bool ChildSelected(const duPlugin& /*control*/, const duPlugin& /*child*/) const { return false; }
     // Chooses (or drops) the item or child control at `index` among the accessible children.
     virtual bool SelectChild(duPlugin& /*control*/, int32_t /*index*/, bool /*select*/) const { return false; }
 };

@@ -640,39 +640,48 @@ gint TableColumns(AtkTable* table) {
     return t ? t->columns : 0;
 }
 
-// The cells are the last rows × columns children, row by row.
+// Where the cells are the table's items (a report view), the first of them among its
+// children; -1 where they are controls of their own (a list control's rows hold them).
+int64_t FirstCellChild(const AccessibleNode& node, const AccessibleTable& t) {
+    const int64_t cells = int64_t{t.rows} * t.columns;
+    const int64_t first = static_cast<int64_t>(node.children.size()) - cells;
+    if (cells <= 0 || first < 0) return -1;
+    const AccessibleNodeId& id = node.children[static_cast<size_t>(first)];
+    return id.serial == node.id.serial && id.item == 0 ? first : -1;
+}
+
 gint TableIndexAt(AtkTable* table, gint row, gint column) {
     const AccessibleNode* node = Current(ATK_OBJECT(table));
     const AccessibleTable* t = TableOf(table);
     if (!node || !t || row < 0 || column < 0 || row >= t->rows || column >= t->columns) return -1;
-    const int64_t cells = int64_t{t->rows} * t->columns;
-    const int64_t first = static_cast<int64_t>(node->children.size()) - cells;
-    const int64_t index = first + int64_t{row} * t->columns + column;
-    return first >= 0 && index < static_cast<int64_t>(node->children.size()) ? static_cast<gint>(index) : -1;
+    const int64_t first = FirstCellChild(*node, *t);
+    return first < 0 ? -1 : static_cast<gint>(first + int64_t{row} * t->columns + column);
 }
 
 AtkObject* TableRefAt(AtkTable* table, gint row, gint column) {
-    const gint index = TableIndexAt(table, row, column);
-    return index >= 0 ? RefChild(ATK_OBJECT(table), index) : nullptr;
+    const AccessibleNode* node = Current(ATK_OBJECT(table));
+    if (!node) return nullptr;
+    const AccessibleNodeId id = node->id;
+    auto cell = Ask<std::optional<AccessibleNodeId>>(
+        CurrentState(), [id, row, column](AccessibilityService& s) { return s.TableCell(id, row, column); },
+        std::nullopt);
+    if (!cell || !*cell) return nullptr;
+    AtkObject* object = ObjectFor(**cell);
+    return object ? static_cast<AtkObject*>(g_object_ref(object)) : nullptr;
 }
 
-gint TableRowAt(AtkTable* table, gint index) {
+// The row or column of a child index; -1 for a child that is no cell.
+gint TablePlaceAt(AtkTable* table, gint index, bool row) {
     const AccessibleNode* node = Current(ATK_OBJECT(table));
     const AccessibleTable* t = TableOf(table);
     if (!node || !t || t->columns <= 0) return -1;
-    const int64_t first = static_cast<int64_t>(node->children.size()) - int64_t{t->rows} * t->columns;
-    if (index < first || first < 0) return -1;
-    return static_cast<gint>((index - first) / t->columns);
+    const int64_t first = FirstCellChild(*node, *t);
+    if (first < 0 || index < first || index >= static_cast<int64_t>(node->children.size())) return -1;
+    return static_cast<gint>(row ? (index - first) / t->columns : (index - first) % t->columns);
 }
 
-gint TableColumnAt(AtkTable* table, gint index) {
-    const AccessibleNode* node = Current(ATK_OBJECT(table));
-    const AccessibleTable* t = TableOf(table);
-    if (!node || !t || t->columns <= 0) return -1;
-    const int64_t first = static_cast<int64_t>(node->children.size()) - int64_t{t->rows} * t->columns;
-    if (index < first || first < 0) return -1;
-    return static_cast<gint>((index - first) % t->columns);
-}
+gint TableRowAt(AtkTable* table, gint index) { return TablePlaceAt(table, index, true); }
+gint TableColumnAt(AtkTable* table, gint index) { return TablePlaceAt(table, index, false); }
 
 const gchar* TableColumnDescription(AtkTable* table, gint column) {
     const AccessibleTable* t = TableOf(table);
