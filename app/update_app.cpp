@@ -5,6 +5,7 @@
 #include "platform/win/window_system.h"
 #include "skin/skin_package.h"
 #include "ui/controls/register_all.h"
+#include "ui/core/accessibility/atk/atk_bridge.h"
 #include "ui/core/library.h"
 #include "ui/core/script/duktape_script_host.h"
 
@@ -15,6 +16,8 @@ bool CUpdateApp::InitInstance() {
     EnableControlContainer();
     ui::RegisterAllControls();
     ui::InitUILibrary();
+    // Screen readers reach the popup and the tray menu when the desktop runs their bus.
+    ui::StartAccessibilityWhenWanted("vexlo-updater");
     // A skin script runs on the embedded engine; the updater's own skin has none, so no
     // engine is created.
     ui::UseDuktapeScriptHost();
@@ -40,6 +43,7 @@ bool CUpdateApp::InitInstance() {
 
 int CUpdateApp::ExitInstance() {
     // The skin windows are gone by now; the manager goes before the library stops.
+    ui::StopAccessibility();
     ui::ReleaseWindowManager(windowManager_.release());
     ui::UninitUILibrary();
     return CWinApp::ExitInstance();

@@ -25,6 +25,7 @@ xvfb x11-utils xdotool trayer xclip xterm uim-xim uim uim-data locales
 xfce4-panel xfconf weston xwayland
 hyperfine time
 libglib2.0-dev dbus-daemon dbus-bin
+libatk1.0-dev libatk-bridge2.0-dev at-spi2-core python3-pyatspi
 libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
 lintian dpkg-dev file
 "

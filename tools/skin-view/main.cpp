@@ -12,6 +12,7 @@
 #include "tools/skin-view/skin_viewer.h"
 #include "tools/skin-view/viewer_options.h"
 #include "ui/controls/register_all.h"
+#include "ui/core/accessibility/atk/atk_bridge.h"
 #include "ui/core/library.h"
 #include "ui/core/script/duktape_script_host.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     win::WindowSystem system(headless::CreateDisplayBackendFromEnvironment({"vexlo-skin-view", "Vexlo-skin-view"}));
     ui::RegisterAllControls();
     ui::InitUILibrary();
+    ui::StartAccessibilityWhenWanted("vexlo-skin-view");
     // Scripts run in every mode; their calls are printed except when only checking.
     const bool printCalls = !options->check;
     ui::SetScriptHostFactory([printCalls] {
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
             code = skinview::kExitOk;
         }
     }
+    ui::StopAccessibility();
     ui::UninitUILibrary();
     return code;
 }

@@ -8,6 +8,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
+    RegisterButtonAccessibility();
     RegisterPluginClass<duButton>(u"button");
     RegisterPluginClass<duCheckBox>(u"checkbox");
     RegisterPluginClass<duRadio>(u"radio");

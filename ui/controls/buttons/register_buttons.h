@@ -6,4 +6,8 @@ namespace vexlo::ui {
 
 void RegisterButtonControls();
 
+// What the buttons tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterButtonAccessibility();
+
 }  // namespace vexlo::ui

@@ -16,6 +16,7 @@ void Register(std::u16string_view element) {
 }
 
 void RegisterFamily() {
+    RegisterDataViewAccessibility();
     Register<duTreeCtrl>(u"treectrl");
     Register<duHeaderCtrl>(u"headerctrl");
     Register<duListCtrl>(u"listctrl");

@@ -6,4 +6,8 @@ namespace vexlo::ui {
 
 void RegisterDataViewControls();
 
+// What the tree, header, list and tree list tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterDataViewAccessibility();
+
 }  // namespace vexlo::ui

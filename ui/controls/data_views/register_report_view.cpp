@@ -8,6 +8,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
+    RegisterReportViewAccessibility();
     RegisterPluginClass(u"reportview", [] { return ObjectPtr<duPlugin>(new duReportView()); });
     RegisterReportViewTypeInfo();
 }

@@ -5,4 +5,8 @@ namespace vexlo::ui {
 
 void RegisterReportViewControls();
 
+// What the report view tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterReportViewAccessibility();
+
 }  // namespace vexlo::ui

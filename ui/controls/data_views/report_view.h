@@ -106,6 +106,10 @@ public:
     virtual int32_t InsertRow(int32_t position, int32_t height);
     virtual int32_t GetColumnCount() const { return static_cast<int32_t>(columns_.size()); }
     virtual int32_t GetColumnWidth(int32_t column) const;
+    // The column's heading; none out of range.
+    const char16_t* GetColumnText(int32_t column) const {
+        return column >= 0 && column < GetColumnCount() ? columns_[static_cast<size_t>(column)].text.c_str() : nullptr;
+    }
     virtual void GetHeaderRect(gfx::Rect* out) const;
     virtual int DeleteColumn(int32_t column);
     virtual int DeleteRow(int32_t row);

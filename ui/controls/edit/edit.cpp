@@ -18,6 +18,7 @@
 #include "ui/core/object_model/state.h"
 #include "ui/core/resources/font_resource.h"
 #include "ui/core/resources/style_group.h"
+#include "ui/core/windows/accessibility_hook.h"
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/plugin_functions.h"
 #include "ui/core/windows/window_record.h"
@@ -195,6 +196,7 @@ uint32_t duEdit::GetSel() const {
 
 void duEdit::SetSelection(int32_t start, int32_t end) {
     model_.SetSelection(start, end);
+    TellAccessibility(this, AccessibleChange::kCaret);
     // X users paste what they last selected with the middle button; a password field
     // keeps its characters to itself there too.
     if (model_.hasSelection() && !password_) win::SetPrimarySelectionText(model_.selectedText());
@@ -237,7 +239,9 @@ bool duEdit::Replace(std::u16string_view text, bool canUndo, bool honourLimit) {
     const size_t at = model_.selectionLow();
     const size_t removed = model_.selectionHigh() - at;
     const size_t before = model_.length();
+    const edit_field::ReplacementReport report(*this, model_.text(), at, at + removed, password_ != 0);
     if (!model_.ReplaceSelection(text, canUndo, honourLimit)) return false;
+    report.Tell(model_.text(), model_.selectionEnd());
     MeasureChange(at, removed, model_.length() + removed - before);
     if (focused_) MoveCaretToSelectionEnd();
     RedrawNow();

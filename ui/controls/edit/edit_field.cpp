@@ -5,11 +5,34 @@
 #include "platform/win/messages.h"
 #include "ui/controls/shared/control_services.h"
 #include "ui/core/object_model/state.h"
+#include "ui/core/windows/accessibility_hook.h"
 #include "ui/core/windows/plugin.h"
 #include "ui/core/windows/plugin_functions.h"
 #include "ui/core/windows/window_record.h"
 
 namespace vexlo::ui::edit_field {
+
+namespace {
+
+std::u16string MaskedIf(bool masked, std::u16string_view text) {
+    return masked ? std::u16string(text.size(), u'*') : std::u16string(text);
+}
+
+}  // namespace
+
+ReplacementReport::ReplacementReport(duPlugin& field, std::u16string_view text, size_t low, size_t high, bool masked)
+    : field_(field), listening_(CurrentAccessibilitySink() != nullptr), masked_(masked), at_(low) {
+    if (listening_ && low <= high && high <= text.size()) removed_ = MaskedIf(masked, text.substr(low, high - low));
+}
+
+void ReplacementReport::Tell(std::u16string_view text, size_t caret) const {
+    if (!listening_) return;
+    TellAccessibilityText(&field_, false, static_cast<int32_t>(at_), removed_);
+    if (caret > at_ && caret <= text.size())
+        TellAccessibilityText(&field_, true, static_cast<int32_t>(at_), MaskedIf(masked_, text.substr(at_, caret - at_)));
+    TellAccessibility(&field_, AccessibleChange::kCaret);
+}
+
 namespace {
 
 constexpr uint32_t kFirstPairCodePoint = 0x10000;

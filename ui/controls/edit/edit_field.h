@@ -45,6 +45,23 @@ gfx::Point ClampInto(const gfx::Rect& area, gfx::Point p);
 // Which side of the text area a point lies on, per axis: -1 before, 0 inside, 1 after.
 int Beyond(int point, int clamped);
 
+// What a replacement of the selection changed, told to assistive technology: made before
+// the model replaces (it keeps the removed text only while a screen reader listens), told
+// after. A password field's characters go out as the mask character.
+class ReplacementReport {
+public:
+    ReplacementReport(duPlugin& field, std::u16string_view text, size_t low, size_t high, bool masked);
+    // `text` and `caret`: the model's after the replacement.
+    void Tell(std::u16string_view text, size_t caret) const;
+
+private:
+    duPlugin& field_;
+    bool listening_;
+    bool masked_;
+    size_t at_;
+    std::u16string removed_;
+};
+
 // A selecting drag: the mouse captured and the field's timer repeating every `periodMs`.
 void StartDrag(duPlugin& field, uint32_t timerId, uint32_t periodMs);
 // Ends it: the timer stopped and the capture released when the field holds it.

@@ -16,6 +16,7 @@
 #include "ui/core/object_model/state.h"
 #include "ui/core/resources/font_resource.h"
 #include "ui/core/resources/style_group.h"
+#include "ui/core/windows/accessibility_hook.h"
 #include "ui/core/windows/plugin_functions.h"
 #include "ui/core/windows/window_record.h"
 
@@ -140,6 +141,7 @@ uint32_t duMLEdit::GetSel(int32_t* start, int32_t* end) const {
 int32_t duMLEdit::SetSel(int32_t start, int32_t end, bool atLineEnd) {
     model_.SetSelection(start, end);
     atLineEnd_ = atLineEnd;
+    TellAccessibility(this, AccessibleChange::kCaret);
     if (focused_) MoveCaret();
     return static_cast<int32_t>(model_.length());
 }
@@ -242,7 +244,9 @@ bool duMLEdit::Replace(std::u16string_view text, bool canUndo, bool honourLimit)
         if (room > 0 && room < text.size() && text[room - 1] == u'\r' && text[room] == u'\n') --room;
         text = text.substr(0, room);
     }
+    const edit_field::ReplacementReport report(*this, model_.text(), at, at + removed, false);
     if (!model_.ReplaceSelection(text, canUndo, limited)) return false;
+    report.Tell(model_.text(), model_.selectionEnd());
     layout_.Update(model_.text(), at, removed, model_.length() + removed - before);
     atLineEnd_ = false;
     ClampOffsets();
@@ -296,6 +300,7 @@ void duMLEdit::Cut() {
 void duMLEdit::Select(size_t start, size_t end, bool atLineEnd) {
     model_.SetSelection(static_cast<int64_t>(start), static_cast<int64_t>(end));
     atLineEnd_ = atLineEnd;
+    TellAccessibility(this, AccessibleChange::kCaret);
 }
 
 void duMLEdit::MoveTo(size_t index, bool atLineEnd, bool extend) {

@@ -62,6 +62,8 @@ public:
     // The smaller and the larger end, also packed low and high 16 bits.
     uint32_t GetSel(int32_t* start, int32_t* end) const;
 
+    // Replaces the selection as typing does (undoable, within the limit).
+    void ReplaceSel(std::u16string_view text) { Replace(text, true, true); }
     void Paste();
     void Copy();
     void Clear();

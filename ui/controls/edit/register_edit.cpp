@@ -9,6 +9,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
+    RegisterEditAccessibility();
     RegisterPluginClass<duEdit>(u"edit");
     RegisterPluginClass<duMLEdit>(u"mledit");
     RegisterEditTypeInfo();

@@ -5,4 +5,8 @@ namespace vexlo::ui {
 
 void RegisterEditControls();
 
+// What the text fields tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterEditAccessibility();
+
 }  // namespace vexlo::ui

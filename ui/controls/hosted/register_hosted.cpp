@@ -10,6 +10,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
+    RegisterHostedAccessibility();
     RegisterPluginClass<duHwndObj>(u"hwndobj");
     RegisterPluginClass<duRemoteCtrl>(u"remotectrl");
     SetHostedWindowQuery(&HeldWindowOf);

@@ -6,4 +6,8 @@ namespace vexlo::ui {
 
 void RegisterHostedWindowControls();
 
+// What the held windows, remote views and movies tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterHostedAccessibility();
+
 }  // namespace vexlo::ui

@@ -9,6 +9,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
+    RegisterLayoutAccessibility();
     RegisterPluginClass<duLayout>(u"layout");
     RegisterPluginClass<duGridLayout>(u"gridlayout");
     // Layouts have no members beyond those every control has.

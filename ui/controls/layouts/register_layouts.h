@@ -6,4 +6,8 @@ namespace vexlo::ui {
 
 void RegisterLayoutControls();
 
+// What the layouts tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterLayoutAccessibility();
+
 }  // namespace vexlo::ui

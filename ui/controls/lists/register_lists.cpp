@@ -11,6 +11,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
+    RegisterListAccessibility();
     RegisterPluginClass<duListBox>(u"listbox");
     RegisterPluginClass<duListBoxEx>(u"listboxex");
     RegisterPluginClass<duIMPanelNode>(u"impanelnode");

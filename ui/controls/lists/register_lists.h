@@ -5,4 +5,8 @@ namespace vexlo::ui {
 
 void RegisterListControls();
 
+// What the lists, spin and combo boxes tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterListAccessibility();
+
 }  // namespace vexlo::ui

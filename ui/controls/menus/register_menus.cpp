@@ -16,6 +16,7 @@ void Register(std::u16string_view element) {
 }
 
 void RegisterFamily() {
+    RegisterMenuAccessibility();
     Register<duMenu>(u"menu");
     Register<duMenuItem>(u"menuitem");
     Register<duMenuBar>(u"menubar");

@@ -6,4 +6,8 @@ namespace vexlo::ui {
 
 void RegisterMenuControls();
 
+// What the menus tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterMenuAccessibility();
+
 }  // namespace vexlo::ui

@@ -14,6 +14,7 @@ void Register(std::u16string_view element) {
 }
 
 void RegisterFamily() {
+    RegisterPagerAccessibility();
     Register<duPage>(u"page");
     Register<duOutlookBar>(u"outlookbar");
     RegisterPagerTypeInfo();

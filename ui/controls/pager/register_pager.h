@@ -5,4 +5,8 @@ namespace vexlo::ui {
 
 void RegisterPagerControls();
 
+// What the pagers tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterPagerAccessibility();
+
 }  // namespace vexlo::ui

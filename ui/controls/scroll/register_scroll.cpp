@@ -9,6 +9,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
+    RegisterScrollAccessibility();
     RegisterPluginClass<duScroll>(u"scrollbar");
     RegisterPluginClass<duScrollView>(u"scrollview");
     RegisterPluginClass<duScrollContainer>(u"scrollcontainer");

@@ -5,4 +5,8 @@ namespace vexlo::ui {
 
 void RegisterScrollControls();
 
+// What the scroll bars and viewports tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterScrollAccessibility();
+
 }  // namespace vexlo::ui

@@ -10,6 +10,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterFamily() {
+    RegisterTextAccessibility();
     RegisterPluginClass<duStatic>(u"static");
     RegisterPluginClass<duLink>(u"link");
     RegisterPluginClass<duStaticEx>(u"staticex");

@@ -6,4 +6,8 @@ namespace vexlo::ui {
 
 void RegisterTextControls();
 
+// What the texts tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterTextAccessibility();
+
 }  // namespace vexlo::ui

@@ -11,6 +11,7 @@ namespace vexlo::ui {
 namespace {
 
 void RegisterValueFamily() {
+    RegisterValueAccessibility();
     RegisterPluginClass<duProgress>(u"progress");
     RegisterPluginClass<duPie>(u"pie");
     RegisterPluginClass<duSlider>(u"slider");

@@ -6,4 +6,8 @@ namespace vexlo::ui {
 
 void RegisterValueAndAnimationControls();
 
+// What the value controls and pictures tell assistive technology (accessible_behaviour.h); called by the
+// registration above, next to the element names.
+void RegisterValueAccessibility();
+
 }  // namespace vexlo::ui

@@ -7,6 +7,7 @@
 #include "platform/win/tooltip.h"
 #include "platform/win/window_api.h"
 #include "ui/core/input/window_proc.h"
+#include "ui/core/windows/accessibility_hook.h"
 #include "ui/core/windows/du_window.h"
 #include "ui/core/windows/painting.h"
 #include "ui/core/windows/plugin_factory.h"
@@ -101,6 +102,7 @@ int duWindowManager::AttachWindow(Window host, const char16_t* name) {
         AdaptHostWindow(host, *r);
         SetWindowFrameName(host, platform::WideToUtf8(name));
         windows_[host] = r;
+        TellAccessibilityWindow(r, AccessibleWindowChange::kAttached);
         if (window->GetPosWidth() > 0 && window->GetPosHeight() > 0) {
             PlaceInitially(host, *window);
         } else {

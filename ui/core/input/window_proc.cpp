@@ -6,6 +6,7 @@
 #include "platform/win/tooltip.h"
 #include "platform/win/window_api.h"
 #include "ui/core/input/focus_order.h"
+#include "ui/core/windows/accessibility_hook.h"
 #include "ui/core/windows/control_walk.h"
 #include "ui/core/windows/du_window.h"
 #include "ui/core/windows/notification.h"
@@ -255,6 +256,8 @@ intptr_t Procedure::HandleMessage() {
         case WM_NCACTIVATE:
             if (duPlugin* root = r_.root(); IsPluginValid(root)) {
                 root->SetState(w_ ? kRootActiveState : kRootInactiveState);
+                TellAccessibilityWindow(&r_, w_ ? AccessibleWindowChange::kActivated
+                                                : AccessibleWindowChange::kDeactivated);
                 // Layered windows are never asked to paint: they show the new state now.
                 if (IsLayeredWindow(host_)) PaintWindow(&r_, nullptr);
                 else InvalidateRect(host_, nullptr, false);

@@ -6,6 +6,7 @@
 #include "ui/core/object_model/attribute_values.h"
 #include "ui/core/object_model/state.h"
 #include "ui/core/resources/cursor_resource.h"
+#include "ui/core/windows/accessibility_hook.h"
 #include "ui/core/windows/plugin_registry.h"
 #include "ui/core/windows/window_manager.h"
 #include "ui/core/windows/window_record.h"
@@ -25,6 +26,7 @@ duPlugin::~duPlugin() {
     // A control freed while still listed must not stay behind as a dangling entry.
     if (zorderSlot_.list) RemoveFromLayer(this, zorderSlot_.list);
     RemoveLivePlugin(this);
+    if (AccessibilitySink* sink = CurrentAccessibilitySink()) sink->OnControlGone(serial_);
 }
 
 bool duPlugin::TypeIs(std::u16string_view lowerName) const { return EqualsNoCase(type_.view(), lowerName); }

@@ -10,6 +10,7 @@
 #include "platform/win/tooltip.h"
 #include "platform/win/window_api.h"
 #include "ui/core/object_model/script_host.h"
+#include "ui/core/windows/accessibility_hook.h"
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/notification_observer.h"
 #include "ui/core/windows/painting.h"
@@ -276,6 +277,7 @@ int SetPluginVisible(duPlugin* plugin, int32_t visible) {
     DispatchScope scope;
     PluginRef self(plugin);
     plugin->SetVisible(visible);
+    TellAccessibility(plugin, AccessibleChange::kShown);
 
     if (HostedWindowQuery query = HostedQuery()) {
         for (duPlugin* c : SubtreeBreadthFirst(plugin)) {
@@ -330,6 +332,7 @@ int RedrawPlugin(duPlugin* plugin, int callHook) {
     PluginRef self(plugin);
     if (callHook) plugin->OnRedraw();
     if (!self.alive() || !Live(record)) return 0;
+    TellAccessibility(plugin, AccessibleChange::kContent);
     // A script call past its time leaves the picture to the end of the call.
     if (RepaintLater* later = InnermostRepaintScope(); later && ScriptCallOverdue()) {
         later->Mark(plugin);
@@ -350,6 +353,7 @@ int InvalidatePlugin(duPlugin* plugin, int callHook) {
         plugin->OnRedraw();
         if (!self.alive() || !Live(record)) return 0;
     }
+    TellAccessibility(plugin, AccessibleChange::kContent);
     scope->Mark(plugin);
     return 1;
 }
@@ -465,6 +469,7 @@ int DeletePlugin(duPlugin* plugin) {
         if (duPlugin* parent = c->GetParent(); IsPluginValid(parent)) parent->OnChildDelete(c);
     }
     if (!IsPluginValid(plugin) || !Live(record)) return 0;
+    const PluginRef parent(plugin->GetParent());
     Unlink(plugin);
     for (const PluginRef& ref : subtree) {
         duPlugin* c = ref.get();
@@ -483,6 +488,7 @@ int DeletePlugin(duPlugin* plugin) {
         RemoveLivePlugin(c);
         DeferDestruction(&DeletePluginLater, c);
     }
+    TellAccessibility(parent.get(), AccessibleChange::kChildren);
     return 1;
 }
 
@@ -525,6 +531,7 @@ void SetFocusPlugin(WindowRecord* record, duPlugin* plugin) {
     };
     if (finishedOrGone()) return;
     plugin->SetFocus(1);
+    TellAccessibility(plugin, AccessibleChange::kFocus);
     NotifyHost(plugin, kNotifySetFocus, 0, 0, {losing.get()});
     if (finishedOrGone()) return;
     plugin->OnSetFocus(losing.get());
@@ -570,6 +577,7 @@ duPlugin* CloneElement(const char16_t* type, const ElementRef& element, duPlugin
     parent->SetFirstChild(clone);
     PluginRef ref(clone);
     RegisterClonedTree(record, clone, number);
+    if (ref.alive()) TellAccessibility(parent, AccessibleChange::kChildren);
     return ref.get();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/win/window_api.h"
 #include "ui/core/support/debug_print.h"
+#include "ui/core/windows/accessibility_hook.h"
 #include "ui/core/windows/notification.h"
 #include "ui/core/windows/plugin.h"
 #include "ui/core/windows/plugin_functions.h"
@@ -11,9 +12,22 @@
 
 namespace vexlo::ui {
 
-WindowRecord::WindowRecord() : caretTimerId(TakeTimerId()) {}
+namespace {
 
-WindowRecord::~WindowRecord() = default;
+// Every record in existence, in the order they were made: what assistive technology lists
+// as the program's windows.
+std::vector<WindowRecord*>& Records() {
+    static std::vector<WindowRecord*> records;
+    return records;
+}
+
+}  // namespace
+
+WindowRecord::WindowRecord() : caretTimerId(TakeTimerId()) { Records().push_back(this); }
+
+WindowRecord::~WindowRecord() { std::erase(Records(), this); }
+
+const std::vector<WindowRecord*>& AllWindowRecords() { return Records(); }
 
 WindowRecord* GetWindowRecord(win::Window host) {
     if (!host) return nullptr;
@@ -195,6 +209,7 @@ void FreeRecord(void* record) { delete static_cast<WindowRecord*>(record); }
 void DestroyWindowRecord(WindowRecord* record) {
     if (!record || record->destroyed) return;
     DispatchScope scope;
+    TellAccessibilityWindow(record, AccessibleWindowChange::kGone);
     record->destroyed = true;
     const win::Window host = record->hostWindow;
     if (record->windowManager) record->windowManager->RemoveWindow(host);

@@ -94,6 +94,10 @@ private:
     void UpdateCompositionWindow();
 };
 
+// Every window record that exists (attached or being attached, destroyed or not yet
+// freed), oldest first. Window thread only.
+const std::vector<WindowRecord*>& AllWindowRecords();
+
 // The record of an attached host window, none when it has none (or it is being destroyed).
 WindowRecord* GetWindowRecord(win::Window host);
 
