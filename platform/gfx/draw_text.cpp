@@ -1,9 +1,12 @@
 #include "platform/gfx/draw_context.h"
 
 #include "platform/gfx/pixman_image.h"
+#include "platform/gfx/scale.h"
 #include "platform/text/text_format.h"
 
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <optional>
 
 namespace vexlo::gfx {
@@ -39,6 +42,36 @@ private:
     std::vector<uint8_t> alpha_;
 };
 
+// The font a scaled target renders with: the same request at the scaled pixel height.
+// Fonts live only while someone holds them, so the last few scaled ones are held here;
+// otherwise every paint would render its glyphs anew.
+text::FontPtr ScaledFont(const text::Font& font, float scale) {
+    struct Entry {
+        text::FontRequest request;
+        float scale;
+        text::FontPtr font;
+    };
+    static std::mutex mutex;
+    static std::vector<Entry> recent;  // most recent first
+    constexpr size_t kHeld = 32;
+    const text::FontRequest& base = font.request();
+    std::lock_guard lock(mutex);
+    for (size_t i = 0; i < recent.size(); ++i) {
+        if (recent[i].scale == scale && recent[i].request == base) {
+            std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                        recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return recent.front().font;
+        }
+    }
+    text::FontRequest request = base;
+    const int height = base.height == 0 ? -text::kDefaultCharacterHeight : base.height;
+    request.height = static_cast<int>(std::lround(height * double{scale}));
+    text::FontPtr scaled = text::Font::Create(request);
+    recent.insert(recent.begin(), Entry{base, scale, scaled});
+    if (recent.size() > kHeld) recent.pop_back();
+    return scaled;
+}
+
 }  // namespace
 
 text::FontPtr DrawContext::SelectFont(text::FontPtr font) {
@@ -59,61 +92,69 @@ Size DrawContext::GetTextExtent(std::u16string_view text) const { return text::M
 
 int DrawContext::DrawText(std::u16string_view text, Rect& rect, unsigned flags) {
     const text::FontPtr fontHeld = font();
-    const text::Font& f = *fontHeld;
-    if (!(flags & text::DT_CALCRECT) && text.size() > kMaxDrawnTextUnits) text = text.substr(0, kMaxDrawnTextUnits);
-    const text::TextLayout layout = text::LayoutText(f, text, rect.width(), flags);
-    if (layout.lines.empty()) {
-        if (flags & text::DT_CALCRECT) rect.right = rect.left, rect.bottom = rect.top;
-        return 0;
-    }
-    const int height = layout.height();
     if (flags & text::DT_CALCRECT) {
+        // Measured in logical pixels at every scale.
+        const text::TextLayout layout = text::LayoutText(*fontHeld, text, rect.width(), flags);
+        if (layout.lines.empty()) {
+            rect.right = rect.left, rect.bottom = rect.top;
+            return 0;
+        }
         rect.right = SaturatingAdd(rect.left, layout.width);
-        rect.bottom = SaturatingAdd(rect.top, height);
-        return height;
+        rect.bottom = SaturatingAdd(rect.top, layout.height());
+        return layout.height();
     }
+    if (text.size() > kMaxDrawnTextUnits) text = text.substr(0, kMaxDrawnTextUnits);
+    // Everything below is in device pixels, with the font at the target's density.
+    const float scale = target_->scale();
+    const text::FontPtr drawFont = scale == 1.0f ? fontHeld : ScaledFont(*fontHeld, scale);
+    const text::Font& f = *drawFont;
+    const Rect box = ToDevice(rect);
+    const text::TextLayout layout = text::LayoutText(f, text, box.width(), flags);
+    if (layout.lines.empty()) return 0;
+    const int height = layout.height();
+    const int logicalHeight = UnscaleCeil(height, scale);
 
-    int y = rect.top;
+    int y = box.top;
     if (flags & text::DT_SINGLELINE) {
         if (flags & text::DT_VCENTER) {
-            y = SaturateToInt(rect.top + (int64_t{rect.height()} - layout.lineHeight) / 2);
+            y = SaturateToInt(box.top + (int64_t{box.height()} - layout.lineHeight) / 2);
         } else if (flags & text::DT_BOTTOM) {
-            y = SaturateToInt(int64_t{rect.bottom} - layout.lineHeight);
+            y = SaturateToInt(int64_t{box.bottom} - layout.lineHeight);
         }
     }
     Region clip = DeviceClip();
-    if (!(flags & text::DT_NOCLIP)) clip.Intersect(ToDevice(rect));
+    if (!(flags & text::DT_NOCLIP)) clip.Intersect(box);
     // Only pixels glyphs can reach have their alpha saved: lines may start left of the
     // rectangle (centred or right-aligned lines wider than it) and glyphs overhang.
     const text::FontMetrics& m = f.metrics();
     const int64_t reach = int64_t{m.maxCharWidth} + m.characterHeight;
-    int64_t left = rect.left, right = rect.left;
+    int64_t left = box.left, right = box.left;
     for (const text::LaidOutLine& line : layout.lines) {
-        const int64_t x = int64_t{rect.left} + text::AlignedLineOffset(flags, rect.width(), line.width);
+        const int64_t x = int64_t{box.left} + text::AlignedLineOffset(flags, box.width(), line.width);
         left = std::min(left, x);
         right = std::max(right, x + line.width);
     }
-    const Rect reachable = ToDevice(Rect{SaturateToInt(left - reach), SaturateToInt(int64_t{y} - reach),
-                                         SaturateToInt(right + reach), SaturateToInt(int64_t{y} + height + reach)});
+    const Rect reachable{SaturateToInt(left - reach), SaturateToInt(int64_t{y} - reach), SaturateToInt(right + reach),
+                         SaturateToInt(int64_t{y} + height + reach)};
     clip.Intersect(reachable);
     const Rect affected = clip.Bounds();
-    if (affected.IsEmpty()) return height;
+    if (affected.IsEmpty()) return logicalHeight;
     std::optional<SavedAlpha> savedAlpha;
     if (state_.textAlphaMode == TextAlphaMode::kPreserveAlpha) savedAlpha.emplace(*target_, affected);
 
     for (const text::LaidOutLine& line : layout.lines) {
-        const int x = SaturatingAdd(rect.left, text::AlignedLineOffset(flags, rect.width(), line.width));
+        const int x = SaturatingAdd(box.left, text::AlignedLineOffset(flags, box.width(), line.width));
         if (!line.text.empty()) DrawGlyphs(f, line, x, SaturatingAdd(y, m.ascent), clip);
         y = SaturatingAdd(y, layout.lineHeight);
     }
     if (savedAlpha) savedAlpha->Restore();
-    return height;
+    return logicalHeight;
 }
 
 void DrawContext::DrawGlyphs(const text::Font& f, const text::LaidOutLine& line, int x, int baseline,
                              const Region& clip) {
     const text::FontMetrics& m = f.metrics();
-    const Point device{SaturatingAdd(x, state_.origin.x), SaturatingAdd(baseline, state_.origin.y)};
+    const Point device{x, baseline};
     // Lines far outside the clip are skipped before any glyph is looked at.
     const Rect lineBox{SaturateToInt(int64_t{device.x} - m.maxCharWidth),
                        SaturateToInt(int64_t{device.y} - m.ascent - m.characterHeight),

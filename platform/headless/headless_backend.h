@@ -19,6 +19,9 @@ namespace vexlo::headless {
 enum class ClockMode { Virtual, Real };
 
 struct HeadlessConfig {
+    // Device pixels per logical pixel (display_scale.h). The screen and the task bar are
+    // given in logical pixels: the display has screen x scale device pixels.
+    float scale = 1.0f;
     gfx::Size screen{1920, 1080};
     int taskbarHeight = 40;  // at the bottom; the work area is the rest
     ClockMode clock = ClockMode::Virtual;
@@ -64,6 +67,7 @@ public:
     // DisplayBackend.
     const char* Name() const override { return "headless"; }
     win::ScreenInfo Screen() const override;
+    float DisplayScale() const override { return config_.scale; }
     int64_t NowMs() const override;
     void SetInputSink(win::InputSink* sink) override;
     void CreateNativeWindow(win::Window window, const win::NativeWindowState& state) override;
