@@ -28,23 +28,19 @@ inline Rect ScalePlacedRect(const Rect& r, float scale) {
                           ScaleEdge(r.height(), scale));
 }
 
-// The logical pixel a device pixel lies in.
+// The inverses of ScaleEdge. The logical pixel a device pixel lies in (the largest L with
+// ScaleEdge(L) <= value), and the smallest logical edge L with ScaleEdge(L) >= value.
 inline int UnscaleFloor(int value, float scale) {
     if (scale == 1.0f) return value;
-    return SaturateToInt(static_cast<int64_t>(std::floor(static_cast<double>(value) / scale)));
+    return SaturateToInt(static_cast<int64_t>(std::ceil((static_cast<double>(value) + 0.5) / scale)) - 1);
 }
-// The smallest logical edge at or beyond a device edge.
 inline int UnscaleCeil(int value, float scale) {
     if (scale == 1.0f) return value;
-    return SaturateToInt(static_cast<int64_t>(std::ceil(static_cast<double>(value) / scale - 1e-9)));
+    return SaturateToInt(static_cast<int64_t>(std::ceil((static_cast<double>(value) - 0.5) / scale)));
 }
 
-// A device pixel inside the logical pixel p: device input that maps back onto p.
-inline Point ScalePointInto(Point p, float scale) {
-    if (scale == 1.0f) return p;
-    return {SaturateToInt(static_cast<int64_t>(std::ceil(static_cast<double>(p.x) * scale))),
-            SaturateToInt(static_cast<int64_t>(std::ceil(static_cast<double>(p.y) * scale)))};
-}
+// The first device pixel of a logical pixel: device input there maps back onto it.
+inline Point ScalePointInto(Point p, float scale) { return {ScaleEdge(p.x, scale), ScaleEdge(p.y, scale)}; }
 inline Point UnscalePoint(Point p, float scale) { return {UnscaleFloor(p.x, scale), UnscaleFloor(p.y, scale)}; }
 
 // Device rectangle to the logical rectangle that covers it.

@@ -3,7 +3,7 @@
 // harness per test makes its window system current for its lifetime.
 //
 //   HeadlessHarness h;                       // 1920 x 1080, 40-pixel task bar
-//   HeadlessHarness h2({.scale = 2});        // the same screen at twice the density
+//   HeadlessConfig dense; dense.scale = 2;   // the same screen at twice the density
 //
 // Screen coordinates given to the input calls are the display's: device pixels when the
 // configuration has a scale factor (ToScreen gives them for a client point).
