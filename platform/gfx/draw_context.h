@@ -9,7 +9,8 @@
 //
 // A target made with Bitmap::ResetScaled has device pixels for logical ones at its scale
 // factor: device = (logical + origin) x scale, edges rounded as gfx/scale.h does. Text is
-// laid out and rendered with the font's pixel height times the factor (crisp glyphs);
+// laid out in logical pixels and each glyph rendered with the font's pixel height times
+// the factor where the layout puts it (crisp glyphs, the place its measurement promised);
 // pictures are scaled smoothly; pens widen to a whole number of device pixels; source
 // rectangles name the source bitmap's own logical pixels. Measuring (GetTextExtent,
 // DT_CALCRECT, metrics) stays logical, so layouts do not depend on the factor.
@@ -183,8 +184,10 @@ private:
     bool CopyDevice(const Rect& device, const Bitmap& source, Point sourceTopLeft);
     Region ClipWithin(const Rect& deviceRect) const;
     void FillPixel(const Rect& rect, uint32_t pixel);
-    // x and baseline in device pixels.
-    void DrawGlyphs(const text::Font& font, const text::LaidOutLine& line, int x, int baseline, const Region& clip);
+    // Glyphs of `font` at the pen positions of `layoutFont` (the same font but on a scaled
+    // target); x and baseline are logical.
+    void DrawGlyphs(const text::Font& font, const text::Font& layoutFont, const text::LaidOutLine& line, int x,
+                    int baseline, const Region& clip);
 
     Bitmap* target_;
     State state_;

@@ -92,73 +92,73 @@ Size DrawContext::GetTextExtent(std::u16string_view text) const { return text::M
 
 int DrawContext::DrawText(std::u16string_view text, Rect& rect, unsigned flags) {
     const text::FontPtr fontHeld = font();
-    if (flags & text::DT_CALCRECT) {
-        // Measured in logical pixels at every scale.
-        const text::TextLayout layout = text::LayoutText(*fontHeld, text, rect.width(), flags);
-        if (layout.lines.empty()) {
-            rect.right = rect.left, rect.bottom = rect.top;
-            return 0;
-        }
-        rect.right = SaturatingAdd(rect.left, layout.width);
-        rect.bottom = SaturatingAdd(rect.top, layout.height());
-        return layout.height();
+    const text::Font& f = *fontHeld;
+    if (!(flags & text::DT_CALCRECT) && text.size() > kMaxDrawnTextUnits) text = text.substr(0, kMaxDrawnTextUnits);
+    const text::TextLayout layout = text::LayoutText(f, text, rect.width(), flags);
+    if (layout.lines.empty()) {
+        if (flags & text::DT_CALCRECT) rect.right = rect.left, rect.bottom = rect.top;
+        return 0;
     }
-    if (text.size() > kMaxDrawnTextUnits) text = text.substr(0, kMaxDrawnTextUnits);
-    // Everything below is in device pixels, with the font at the target's density.
-    const float scale = target_->scale();
-    const text::FontPtr drawFont = scale == 1.0f ? fontHeld : ScaledFont(*fontHeld, scale);
-    const text::Font& f = *drawFont;
-    const Rect box = ToDevice(rect);
-    const text::TextLayout layout = text::LayoutText(f, text, box.width(), flags);
-    if (layout.lines.empty()) return 0;
     const int height = layout.height();
-    const int logicalHeight = UnscaleCeil(height, scale);
+    if (flags & text::DT_CALCRECT) {
+        rect.right = SaturatingAdd(rect.left, layout.width);
+        rect.bottom = SaturatingAdd(rect.top, height);
+        return height;
+    }
 
-    int y = box.top;
+    int y = rect.top;
     if (flags & text::DT_SINGLELINE) {
         if (flags & text::DT_VCENTER) {
-            y = SaturateToInt(box.top + (int64_t{box.height()} - layout.lineHeight) / 2);
+            y = SaturateToInt(rect.top + (int64_t{rect.height()} - layout.lineHeight) / 2);
         } else if (flags & text::DT_BOTTOM) {
-            y = SaturateToInt(int64_t{box.bottom} - layout.lineHeight);
+            y = SaturateToInt(int64_t{rect.bottom} - layout.lineHeight);
         }
     }
     Region clip = DeviceClip();
-    if (!(flags & text::DT_NOCLIP)) clip.Intersect(box);
+    if (!(flags & text::DT_NOCLIP)) clip.Intersect(ToDevice(rect));
     // Only pixels glyphs can reach have their alpha saved: lines may start left of the
     // rectangle (centred or right-aligned lines wider than it) and glyphs overhang.
     const text::FontMetrics& m = f.metrics();
     const int64_t reach = int64_t{m.maxCharWidth} + m.characterHeight;
-    int64_t left = box.left, right = box.left;
+    int64_t left = rect.left, right = rect.left;
     for (const text::LaidOutLine& line : layout.lines) {
-        const int64_t x = int64_t{box.left} + text::AlignedLineOffset(flags, box.width(), line.width);
+        const int64_t x = int64_t{rect.left} + text::AlignedLineOffset(flags, rect.width(), line.width);
         left = std::min(left, x);
         right = std::max(right, x + line.width);
     }
-    const Rect reachable{SaturateToInt(left - reach), SaturateToInt(int64_t{y} - reach), SaturateToInt(right + reach),
-                         SaturateToInt(int64_t{y} + height + reach)};
+    const Rect reachable = ToDevice(Rect{SaturateToInt(left - reach), SaturateToInt(int64_t{y} - reach),
+                                         SaturateToInt(right + reach), SaturateToInt(int64_t{y} + height + reach)});
     clip.Intersect(reachable);
     const Rect affected = clip.Bounds();
-    if (affected.IsEmpty()) return logicalHeight;
+    if (affected.IsEmpty()) return height;
     std::optional<SavedAlpha> savedAlpha;
     if (state_.textAlphaMode == TextAlphaMode::kPreserveAlpha) savedAlpha.emplace(*target_, affected);
 
+    // The layout is logical at every scale; a scaled target renders each glyph with the
+    // font at its scaled size where the logical layout puts it, so that the text takes the
+    // place its measurement promised.
+    const float scale = target_->scale();
+    const text::FontPtr drawFont = scale == 1.0f ? fontHeld : ScaledFont(f, scale);
     for (const text::LaidOutLine& line : layout.lines) {
-        const int x = SaturatingAdd(box.left, text::AlignedLineOffset(flags, box.width(), line.width));
-        if (!line.text.empty()) DrawGlyphs(f, line, x, SaturatingAdd(y, m.ascent), clip);
+        const int x = SaturatingAdd(rect.left, text::AlignedLineOffset(flags, rect.width(), line.width));
+        if (!line.text.empty()) DrawGlyphs(*drawFont, f, line, x, SaturatingAdd(y, m.ascent), clip);
         y = SaturatingAdd(y, layout.lineHeight);
     }
     if (savedAlpha) savedAlpha->Restore();
-    return logicalHeight;
+    return height;
 }
 
-void DrawContext::DrawGlyphs(const text::Font& f, const text::LaidOutLine& line, int x, int baseline,
-                             const Region& clip) {
+void DrawContext::DrawGlyphs(const text::Font& f, const text::Font& layoutFont, const text::LaidOutLine& line,
+                             int x, int baseline, const Region& clip) {
+    const float scale = target_->scale();
     const text::FontMetrics& m = f.metrics();
-    const Point device{x, baseline};
+    const int penStart = SaturatingAdd(x, state_.origin.x);
+    const Point device{ScaleEdge(penStart, scale), ScaleEdge(SaturatingAdd(baseline, state_.origin.y), scale)};
     // Lines far outside the clip are skipped before any glyph is looked at.
     const Rect lineBox{SaturateToInt(int64_t{device.x} - m.maxCharWidth),
                        SaturateToInt(int64_t{device.y} - m.ascent - m.characterHeight),
-                       SaturateToInt(int64_t{device.x} + line.width + m.maxCharWidth),
+                       SaturateToInt(int64_t{device.x} + int64_t{line.width} * static_cast<int>(std::ceil(scale)) +
+                                     m.maxCharWidth),
                        SaturateToInt(int64_t{device.y} + m.descent + m.characterHeight)};
     if (!clip.Intersects(lineBox)) return;
 
@@ -173,10 +173,20 @@ void DrawContext::DrawGlyphs(const text::Font& f, const text::LaidOutLine& line,
         if (count > 0) pixman_image_fill_boxes(PIXMAN_OP_SRC, dst.get(), &fill, count, boxes);
     };
 
+    // The pen moves by the layout font's advances; on a scaled target each glyph stands at
+    // the device pixel of its logical place.
     int64_t penX = device.x;
+    int64_t logicalPen = penStart;
+    auto nextPen = [&](int advance) {
+        if (scale == 1.0f) return penX + advance;
+        logicalPen += advance;
+        return int64_t{ScaleEdge(SaturateToInt(logicalPen), scale)};
+    };
     for (size_t i = 0; i < line.text.size();) {
         const size_t index = i;
-        const text::Glyph glyph = f.GetGlyph(text::NextCodePoint(line.text, i));
+        const char32_t code = text::NextCodePoint(line.text, i);
+        const text::Glyph glyph = f.GetGlyph(code);
+        const int64_t next = nextPen(&f == &layoutFont ? glyph.advance : layoutFont.GetGlyph(code).advance);
         if (glyph.image && penX > -(int64_t{1} << 30) && penX < (int64_t{1} << 30)) {
             const text::GlyphImage& g = *glyph.image;
             const int gx = SaturateToInt(penX + g.left);
@@ -190,9 +200,9 @@ void DrawContext::DrawGlyphs(const text::Font& f, const text::LaidOutLine& line,
             }
         }
         if (std::binary_search(line.underlined.begin(), line.underlined.end(), static_cast<int>(index))) {
-            fillSpan(penX, penX + glyph.advance, int64_t{device.y} + m.underlinePosition, m.underlineThickness);
+            fillSpan(penX, next, int64_t{device.y} + m.underlinePosition, m.underlineThickness);
         }
-        penX += glyph.advance;
+        penX = next;
     }
     if (f.request().underline) fillSpan(device.x, penX, int64_t{device.y} + m.underlinePosition, m.underlineThickness);
     if (f.request().strikeout) fillSpan(device.x, penX, int64_t{device.y} - m.strikeoutPosition, m.strikeoutThickness);

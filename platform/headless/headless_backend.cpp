@@ -1,5 +1,6 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/gfx/scale.h"
+#include "platform/win/display_scale.h"
 
 #include "platform/image/png_codec.h"
 #include "platform/win/messages.h"
@@ -37,9 +38,14 @@ std::string HeadlessBackend::FrameFileName(uint64_t sequence, const win::FrameIn
     return buffer;
 }
 
+float HeadlessBackend::DisplayScale() const {
+    const float scale = config_.scale;
+    return scale >= win::kMinDisplayScale && scale <= win::kMaxDisplayScale ? scale : 1.0f;
+}
+
 win::ScreenInfo HeadlessBackend::Screen() const {
     win::ScreenInfo s;
-    const float scale = config_.scale;
+    const float scale = DisplayScale();
     s.size = {gfx::ScaleEdge(config_.screen.width, scale), gfx::ScaleEdge(config_.screen.height, scale)};
     const int band = std::clamp(config_.taskbarHeight, 0, config_.screen.height);
     s.workArea = {0, 0, s.size.width, gfx::ScaleEdge(config_.screen.height - band, scale)};

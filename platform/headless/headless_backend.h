@@ -67,7 +67,8 @@ public:
     // DisplayBackend.
     const char* Name() const override { return "headless"; }
     win::ScreenInfo Screen() const override;
-    float DisplayScale() const override { return config_.scale; }
+    // The configured factor when it is a usable one (display_scale.h), else 1.
+    float DisplayScale() const override;
     int64_t NowMs() const override;
     void SetInputSink(win::InputSink* sink) override;
     void CreateNativeWindow(win::Window window, const win::NativeWindowState& state) override;

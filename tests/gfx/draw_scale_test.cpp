@@ -113,41 +113,61 @@ TEST(ScaledDrawing, OnePixelBordersBecomeWholeDevicePixels) {
     }
 }
 
-TEST(ScaledDrawing, TextIsRenderedAtTheScaledSizeNotBlownUp) {
-    // Text drawn on a surface at 2 is the same as text drawn with a font twice the height
-    // at twice the coordinates: glyphs rendered for the device, not a scaled bitmap.
+TEST(ScaledDrawing, TextIsRenderedAtTheScaledSizeWhereItsLogicalLayoutPutsIt) {
     const auto font = text::Font::Create(text::FontRequest{u"微软雅黑", -12});
     const auto doubled = text::Font::Create(text::FontRequest{u"微软雅黑", -24});
-    const std::u16string line = u"Vexlo 更新 42%";
 
-    Bitmap scaled = Scaled(120, 30, 2.0f, 0xFFFFFFFFu);
+    // One glyph on a surface at 2 is the glyph of the font twice the height: rendered for
+    // the device, not a magnified picture.
+    Bitmap scaled = Scaled(40, 30, 2.0f, 0xFFFFFFFFu);
     {
         DrawContext dc(scaled);
         dc.SelectFont(font);
         dc.SetOrigin({3, 2});
-        Rect r{2, 1, 112, 25};
-        dc.DrawText(line, r, text::DT_SINGLELINE | text::DT_VCENTER);
+        Rect r{2, 1, 32, 25};
+        dc.DrawText(u"W", r, text::DT_SINGLELINE | text::DT_TOP);
     }
-    Bitmap reference = Filled(240, 60, 0xFFFFFFFFu);
+    Bitmap reference = Filled(80, 60, 0xFFFFFFFFu);
     {
         DrawContext dc(reference);
         dc.SelectFont(doubled);
-        Rect r{10, 6, 230, 54};
-        dc.DrawText(line, r, text::DT_SINGLELINE | text::DT_VCENTER);
+        // The baseline where the logical layout puts it: (1 + 2 + ascent) x 2.
+        const int top = 6 + 2 * font->metrics().ascent - doubled->metrics().ascent;
+        Rect r{10, top, 70, 60};
+        dc.DrawText(u"W", r, text::DT_SINGLELINE | text::DT_TOP | text::DT_NOCLIP);
     }
-    ASSERT_EQ(scaled.width(), reference.width());
     int differing = 0;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 240; ++x) differing += scaled.pixel(x, y) != reference.pixel(x, y);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 64; ++x) differing += scaled.pixel(x, y) != reference.pixel(x, y);
     EXPECT_EQ(differing, 0);
+
+    // A line keeps to the place its logical measurement gave it, at every factor: a label
+    // sized to its text shows all of it.
+    const std::u16string line = u"Pick a family on the left; Tab walks the controls of its page.";
+    const int width = text::MeasureLine(*font, line).width;
+    for (float scale : {1.25f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        Bitmap b = Scaled(width + 20, 20, scale, 0xFFFFFFFFu);
+        const Bitmap before = b;
+        {
+            DrawContext dc(b);
+            dc.SelectFont(font);
+            Rect r{5, 2, 5 + width, 18};
+            dc.DrawText(line, r, text::DT_SINGLELINE | text::DT_NOCLIP);
+        }
+        const Rect ink = ChangedBounds(before, b);
+        EXPECT_GE(ink.left, ScaleEdge(5, scale) - 1);
+        EXPECT_LE(ink.right, ScaleEdge(5 + width, scale) + 1);
+        EXPECT_GE(ink.right, ScaleEdge(5 + width, scale) - ScaleEdge(4, scale)) << "the final full stop is drawn";
+    }
 
     // Measuring stays logical: what a control lays out does not depend on the display.
     DrawContext dc(scaled);
     dc.SelectFont(font);
     EXPECT_EQ(dc.GetTextExtent(line), text::MeasureLine(*font, line));
-    Rect measured{0, 0, 200, 0};
+    Rect measured{0, 0, 500, 0};
     dc.DrawText(line, measured, text::DT_SINGLELINE | text::DT_CALCRECT);
-    EXPECT_EQ(measured.width(), text::MeasureLine(*font, line).width);
+    EXPECT_EQ(measured.width(), width);
 }
 
 // A nine-grid drawn piece by piece (as the image styles do): each corner scales inside

@@ -155,7 +155,8 @@ void DrawTextAlpha(gfx::DrawContext& dc, const duFont* font, uint32_t color, std
     // In the target's pixels: device pixels on a scaled surface.
     gfx::Bitmap under;
     if (!under.ResetScaled(w, h, dc.scale())) return;
-    const gfx::Rect deviceBox = dc.DeviceRect(box);
+    const gfx::Rect placed = dc.DeviceRect(box);
+    const gfx::Rect deviceBox = gfx::Rect::FromXYWH(placed.left, placed.top, under.width(), under.height());
     const gfx::Region clip = dc.DeviceClip();
     const gfx::Bitmap& target = dc.target();
     for (const gfx::Rect& piece : clip.Rects()) {
