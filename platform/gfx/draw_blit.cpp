@@ -78,8 +78,10 @@ bool DrawContext::AlphaBlend(const Rect& dest, const Bitmap& source, const Rect&
     const Bitmap* src = Unaliased(source, *target_, sourceRect, copy);
     const bool scaled = device.width() != sourceRect.width() || device.height() != sourceRect.height();
     // A picture drawn at another density than its own is scaled smoothly, whatever the
-    // caller's filter says for a stretch.
-    if (scaled && source.scale() != target_->scale()) filter = ScaleFilter::kSmooth;
+    // caller's filter says for a stretch. Growing, that is bilinear interpolation, which
+    // pixman does on its fast paths (the general convolution costs milliseconds a frame).
+    const bool densityChange = scaled && source.scale() != target_->scale();
+    if (densityChange) filter = ScaleFilter::kSmooth;
     detail::PixmanImage srcImage = detail::WrapSource(*src, sourceRect);
     detail::PixmanImage dstImage = detail::WrapTarget(*target_, &clip);
     detail::PixmanImage mask;
@@ -100,7 +102,10 @@ bool DrawContext::AlphaBlend(const Rect& dest, const Bitmap& source, const Rect&
         transform.matrix[0][2] = pixman_double_to_fixed(sx * srcX);
         transform.matrix[1][2] = pixman_double_to_fixed(sy * srcY);
         pixman_image_set_transform(srcImage.get(), &transform);
-        if (filter == ScaleFilter::kSmooth) {
+        if (densityChange && sx <= 1.0 && sy <= 1.0) {
+            pixman_image_set_filter(srcImage.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(srcImage.get(), PIXMAN_REPEAT_PAD);
+        } else if (filter == ScaleFilter::kSmooth) {
             SetSmoothFilter(srcImage.get(), sx, sy);
             pixman_image_set_repeat(srcImage.get(), PIXMAN_REPEAT_PAD);  // edges stay inside the source rectangle
         } else {

@@ -13,6 +13,7 @@
 namespace vexlo::x11 {
 namespace {
 
+using testing::kScreenWidth;
 using testing::X11Test;
 
 TEST(XftDpi, ComesFromTheResourceDatabaseText) {
