@@ -1,7 +1,9 @@
 // Painting the updater's popup: a full PaintWindow of the 198 x 80 layered window with its
 // ten controls against the partial RepaintPlugin of one static text in it, in one run, on
 // the headless display, in the state the popup has while it downloads: the progress panel
-// shown, the failure and install panels hidden (as the update window sets them).
+// shown, the failure and install panels hidden (as the update window sets them). The
+// argument is the display's scale factor in hundredths: 100, and 200 for a 4K screen at
+// 200 % (the popup is then 396 x 160 device pixels).
 #include <benchmark/benchmark.h>
 
 #include "platform/headless/harness.h"
@@ -19,7 +21,7 @@ using namespace vexlo;
 intptr_t HostProc(win::Window w, uint32_t m, uintptr_t wp, intptr_t lp) { return win::DefWindowProc(w, m, wp, lp); }
 
 struct Popup {
-    Popup() {
+    explicit Popup(int64_t scalePercent = 100) : harness(Config(scalePercent)) {
         ui::InitUILibrary();
         manager = ui::LoadSkinFromMemory(skin::kPackageBytes, static_cast<int64_t>(skin::kPackageSize));
         win::WindowClass c;
@@ -40,12 +42,13 @@ struct Popup {
         manager.reset();
         ui::UninitUILibrary();
     }
-    static headless::HeadlessConfig Config() {
+    static headless::HeadlessConfig Config(int64_t scalePercent) {
         headless::HeadlessConfig c;
         c.keepFrames = false;  // the presentation is measured, not the spy's copies
+        c.scale = static_cast<float>(scalePercent) / 100.0f;
         return c;
     }
-    headless::HeadlessHarness harness{Config()};
+    headless::HeadlessHarness harness;
     ui::ObjectPtr<ui::duWindowManager> manager;
     win::Window host;
     ui::WindowRecord* record = nullptr;
@@ -53,19 +56,19 @@ struct Popup {
 };
 
 void BM_PaintWindow(benchmark::State& state) {
-    Popup popup;
+    Popup popup(state.range(0));
     for (auto _ : state) {
         ui::PaintWindow(popup.record, nullptr);
         benchmark::DoNotOptimize(popup.record->cachedImage.get());
     }
 }
-BENCHMARK(BM_PaintWindow);
+BENCHMARK(BM_PaintWindow)->Arg(100)->Arg(150)->Arg(200);
 
 void BM_RepaintOneStatic(benchmark::State& state) {
-    Popup popup;
+    Popup popup(state.range(0));
     for (auto _ : state) benchmark::DoNotOptimize(ui::RepaintPlugin(popup.record, popup.text));
 }
-BENCHMARK(BM_RepaintOneStatic);
+BENCHMARK(BM_RepaintOneStatic)->Arg(100)->Arg(200);
 
 // The floor both include: the layered-window presentation of the whole 198 x 80 picture.
 void BM_PresentOnly(benchmark::State& state) {

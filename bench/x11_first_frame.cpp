@@ -1,6 +1,8 @@
 // Time from process start to the popup's first frame on the screen: the updater on the
 // ordinary road under Xvfb (until the server maps the popup) against the same updater on
-// the headless display (until its first frame file is written), alternating, in one run.
+// the headless display (until its first frame file is written), alternating, in one run;
+// each also at the display scale factor 2 (VEXLO_SCALE=2: the popup in device pixels of a
+// 4K screen at 200 %), which should cost at most half as much again.
 //   build/bench/bench_x11_first_frame [runs]
 #include "platform/x11/connection.h"
 #include "tests/x11/updater_run.h"
@@ -112,18 +114,34 @@ int main(int argc, char** argv) {
     std::vector<std::string> env = sandbox.Environment(service.BaseUrl());
     std::vector<std::string> x11Env = env;
     x11Env.push_back("DISPLAY=" + server->display());
-    Figures x11, headless;
+    std::vector<std::string> scaledEnv = env;
+    scaledEnv.push_back("VEXLO_SCALE=2");
+    std::vector<std::string> scaledX11Env = x11Env;
+    scaledX11Env.push_back("VEXLO_SCALE=2");
+    Figures x11, headless, x11Scaled, headlessScaled;
     for (int i = 0; i < runs + 2; ++i) {
         const auto h = HeadlessRun(env, sandbox.root());
         const auto x = X11Run(probe.get(), x11Env, sandbox.root());
+        const auto hs = HeadlessRun(scaledEnv, sandbox.root());
+        const auto xs = X11Run(probe.get(), scaledX11Env, sandbox.root());
         if (i < 2) continue;  // warm-up
         if (h) headless.runs.push_back(*h);
         if (x) x11.runs.push_back(*x);
+        if (hs) headlessScaled.runs.push_back(*hs);
+        if (xs) x11Scaled.runs.push_back(*xs);
     }
     service.Stop();
     std::printf("| display | runs | median | fastest |\n|---|---|---|---|\n");
-    std::printf("| headless (first frame written) | %zu | %.1f ms | %.1f ms |\n", headless.runs.size(), headless.Median(),
-                headless.Min());
-    std::printf("| Xvfb (popup mapped) | %zu | %.1f ms | %.1f ms |\n", x11.runs.size(), x11.Median(), x11.Min());
-    return x11.runs.size() == static_cast<size_t>(runs) && headless.runs.size() == static_cast<size_t>(runs) ? 0 : 1;
+    auto row = [](const char* name, const Figures& f) {
+        std::printf("| %s | %zu | %.1f ms | %.1f ms |\n", name, f.runs.size(), f.Median(), f.Min());
+    };
+    row("headless (first frame written)", headless);
+    row("Xvfb (popup mapped)", x11);
+    row("headless at scale 2", headlessScaled);
+    row("Xvfb at scale 2", x11Scaled);
+    const size_t want = static_cast<size_t>(runs);
+    return x11.runs.size() == want && headless.runs.size() == want && x11Scaled.runs.size() == want &&
+                   headlessScaled.runs.size() == want
+               ? 0
+               : 1;
 }

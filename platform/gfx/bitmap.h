@@ -3,6 +3,7 @@
 // 0xAARRGGBB (bytes B, G, R, A in memory on little-endian machines), the layout that
 // pixman's a8r8g8b8 and cairo's ARGB32 use, so both can draw into it without copies.
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,24 +18,35 @@ public:
 
     Bitmap(int width, int height) { Reset(width, height); }
 
+    // The surface of a logical width x height area on a display with a scale factor: its
+    // pixels are device pixels (ScaleEdge of each side), and a DrawContext on it draws in
+    // logical coordinates. False (an empty bitmap) when the device size is refused.
+    bool ResetScaled(int logicalWidth, int logicalHeight, float scale);
+
     // Reallocates and clears to transparent. Returns false (and leaves an empty bitmap)
     // when the size is refused.
     bool Reset(int width, int height) {
         pixels_.clear();
-        width_ = height_ = 0;
+        width_ = height_ = logicalWidth_ = logicalHeight_ = 0;
+        scale_ = 1.0f;
         if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
             int64_t{width} * height > kMaxPixels) {
             return false;
         }
         pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
-        width_ = width;
-        height_ = height;
+        width_ = logicalWidth_ = width;
+        height_ = logicalHeight_ = height;
+        scale_ = 1.0f;
         return true;
     }
 
     bool empty() const { return pixels_.empty(); }
     int width() const { return width_; }
     int height() const { return height_; }
+    // Device pixels per logical pixel: 1 for pictures and ordinary bitmaps.
+    float scale() const { return scale_; }
+    int logicalWidth() const { return logicalWidth_; }
+    int logicalHeight() const { return logicalHeight_; }
     int stride() const { return width_ * 4; }  // bytes per row
     uint32_t* data() { return pixels_.data(); }
     const uint32_t* data() const { return pixels_.data(); }
@@ -50,10 +62,28 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
+    int logicalWidth_ = 0;
+    int logicalHeight_ = 0;
+    float scale_ = 1.0f;
     std::vector<uint32_t> pixels_;
 };
 
 // Premultiplied pixel from straight components.
+inline bool Bitmap::ResetScaled(int logicalWidth, int logicalHeight, float scale) {
+    if (!(scale >= 1.0f && scale <= 16.0f)) scale = 1.0f;
+    const double w = std::floor(static_cast<double>(logicalWidth) * scale + 0.5);
+    const double h = std::floor(static_cast<double>(logicalHeight) * scale + 0.5);
+    if (logicalWidth <= 0 || logicalHeight <= 0 || w > kMaxDimension || h > kMaxDimension ||
+        !Reset(static_cast<int>(w), static_cast<int>(h))) {
+        Reset(0, 0);
+        return false;
+    }
+    logicalWidth_ = logicalWidth;
+    logicalHeight_ = logicalHeight;
+    scale_ = scale;
+    return true;
+}
+
 constexpr uint32_t PremultipliedPixel(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
     auto mul = [](unsigned c, unsigned alpha) { return (c * alpha + 127) / 255; };
     return (uint32_t{a} << 24) | (mul(r, a) << 16) | (mul(g, a) << 8) | mul(b, a);

@@ -1,7 +1,9 @@
 #include "platform/gfx/draw_context.h"
 
 #include "platform/gfx/pixman_image.h"
+#include "platform/gfx/scale.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,9 +11,14 @@ namespace vexlo::gfx {
 
 namespace {
 
+// Source rectangles name the source's logical pixels (its pixels, for a bitmap at scale 1).
 bool SourceRectValid(const Bitmap& source, const Rect& rect) {
     return !source.empty() && rect.width() > 0 && rect.height() > 0 &&
-           Rect{0, 0, source.width(), source.height()}.Contains(rect);
+           Rect{0, 0, source.logicalWidth(), source.logicalHeight()}.Contains(rect);
+}
+
+Rect SourcePixels(const Bitmap& source, const Rect& logical) {
+    return ScaleRect(logical, source.scale()).Intersect({0, 0, source.width(), source.height()});
 }
 
 // A source that shares pixels with the target is copied first: pixman does not
@@ -51,15 +58,30 @@ bool DrawContext::AlphaBlend(const Rect& dest, const Bitmap& source, const Rect&
                              ScaleFilter filter) {
     if (!SourceRectValid(source, sourceRectIn) || dest.width() <= 0 || dest.height() <= 0) return false;
     if (constantAlpha == 0) return true;
-    const Rect device = ToDevice(dest);
-    const Region clip = ClipWithin(device);
+    Rect device = ToDevice(dest);
+    Region clip = ClipWithin(device);
     if (clip.IsEmpty()) return true;
-    const Rect visible = clip.Bounds();
+    Rect visible = clip.Bounds();
 
-    Rect sourceRect = sourceRectIn;
+    Rect sourceRect = SourcePixels(source, sourceRectIn);
+    if (sourceRect.IsEmpty()) return false;
+    if (source.scale() == target_->scale() && source.scale() != 1.0f && dest.width() == sourceRectIn.width() &&
+        dest.height() == sourceRectIn.height()) {
+        // The same logical size at the same density is a pixel-for-pixel blit, whichever
+        // way the two rectangles' edges round.
+        device = Rect::FromXYWH(device.left, device.top, sourceRect.width(), sourceRect.height());
+        clip = ClipWithin(device);
+        if (clip.IsEmpty()) return true;
+        visible = clip.Bounds();
+    }
     Bitmap copy;
     const Bitmap* src = Unaliased(source, *target_, sourceRect, copy);
     const bool scaled = device.width() != sourceRect.width() || device.height() != sourceRect.height();
+    // A picture drawn at another density than its own is scaled smoothly, whatever the
+    // caller's filter says for a stretch. Growing, that is bilinear interpolation, which
+    // pixman does on its fast paths (the general convolution costs milliseconds a frame).
+    const bool densityChange = scaled && source.scale() != target_->scale();
+    if (densityChange) filter = ScaleFilter::kSmooth;
     detail::PixmanImage srcImage = detail::WrapSource(*src, sourceRect);
     detail::PixmanImage dstImage = detail::WrapTarget(*target_, &clip);
     detail::PixmanImage mask;
@@ -80,7 +102,10 @@ bool DrawContext::AlphaBlend(const Rect& dest, const Bitmap& source, const Rect&
         transform.matrix[0][2] = pixman_double_to_fixed(sx * srcX);
         transform.matrix[1][2] = pixman_double_to_fixed(sy * srcY);
         pixman_image_set_transform(srcImage.get(), &transform);
-        if (filter == ScaleFilter::kSmooth) {
+        if (densityChange && sx <= 1.0 && sy <= 1.0) {
+            pixman_image_set_filter(srcImage.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(srcImage.get(), PIXMAN_REPEAT_PAD);
+        } else if (filter == ScaleFilter::kSmooth) {
             SetSmoothFilter(srcImage.get(), sx, sy);
             pixman_image_set_repeat(srcImage.get(), PIXMAN_REPEAT_PAD);  // edges stay inside the source rectangle
         } else {
@@ -94,8 +119,8 @@ bool DrawContext::AlphaBlend(const Rect& dest, const Bitmap& source, const Rect&
 }
 
 bool DrawContext::AlphaBlend(int x, int y, const Bitmap& source, uint8_t constantAlpha) {
-    return AlphaBlend(Rect::FromXYWH(x, y, source.width(), source.height()), source,
-                      Rect{0, 0, source.width(), source.height()}, constantAlpha);
+    return AlphaBlend(Rect::FromXYWH(x, y, source.logicalWidth(), source.logicalHeight()), source,
+                      Rect{0, 0, source.logicalWidth(), source.logicalHeight()}, constantAlpha);
 }
 
 bool DrawContext::TileBlend(const Rect& dest, const Bitmap& source, const Rect& sourceRectIn, uint8_t constantAlpha) {
@@ -105,9 +130,22 @@ bool DrawContext::TileBlend(const Rect& dest, const Bitmap& source, const Rect& 
     const Region clip = ClipWithin(device);
     if (clip.IsEmpty()) return true;
     const Rect visible = clip.Bounds();
-    Rect sourceRect = sourceRectIn;
+    Rect sourceRect = SourcePixels(source, sourceRectIn);
+    if (sourceRect.IsEmpty()) return false;
     Bitmap copy;
     const Bitmap* src = Unaliased(source, *target_, sourceRect, copy);
+    if (source.scale() != target_->scale()) {
+        // One tile scaled smoothly to the target's density, then repeated like the original.
+        const int w = std::max(1, ScaleEdge(sourceRectIn.width(), target_->scale()));
+        const int h = std::max(1, ScaleEdge(sourceRectIn.height(), target_->scale()));
+        Bitmap tile(w, h);
+        if (tile.empty()) return false;
+        const Rect tileSource = src == &source ? sourceRectIn : Rect{0, 0, src->width(), src->height()};
+        DrawContext(tile).AlphaBlend(Rect{0, 0, w, h}, *src, tileSource, 255, ScaleFilter::kSmooth);
+        copy = std::move(tile);
+        src = &copy;
+        sourceRect = Rect{0, 0, w, h};
+    }
     detail::PixmanImage srcImage = detail::WrapSource(*src, sourceRect);
     pixman_image_set_repeat(srcImage.get(), PIXMAN_REPEAT_NORMAL);
     detail::PixmanImage dstImage = detail::WrapTarget(*target_, &clip);
@@ -124,11 +162,28 @@ bool DrawContext::TileBlend(const Rect& dest, const Bitmap& source, const Rect& 
 
 bool DrawContext::Copy(const Rect& dest, const Bitmap& source, Point sourceTopLeft) {
     if (source.empty() || dest.width() <= 0 || dest.height() <= 0) return false;
-    // The part of the source rectangle inside the source bitmap, and where it lands.
+    const float scale = target_->scale();
+    if (scale == source.scale()) {
+        return CopyDevice(ToDevice(dest), source, {ScaleEdge(sourceTopLeft.x, scale), ScaleEdge(sourceTopLeft.y, scale)});
+    }
+    // Another density: the part inside the source, scaled to this one, replaces the pixels.
     const Rect wanted = Rect::FromXYWH(sourceTopLeft.x, sourceTopLeft.y, dest.width(), dest.height());
+    const Rect available = wanted.Intersect(Rect{0, 0, source.logicalWidth(), source.logicalHeight()});
+    if (available.IsEmpty()) return true;
+    const Rect landing = available.Offset(dest.left - sourceTopLeft.x, dest.top - sourceTopLeft.y);
+    const Rect device = ToDevice(landing);
+    Bitmap part(device.width(), device.height());
+    if (part.empty()) return false;
+    DrawContext(part).AlphaBlend(Rect{0, 0, part.width(), part.height()}, source, available, 255, ScaleFilter::kSmooth);
+    return CopyDevice(device, part, {0, 0});
+}
+
+bool DrawContext::CopyDevice(const Rect& device, const Bitmap& source, Point sourceTopLeft) {
+    if (device.width() <= 0 || device.height() <= 0) return false;
+    // The part of the source rectangle inside the source bitmap, and where it lands.
+    const Rect wanted = Rect::FromXYWH(sourceTopLeft.x, sourceTopLeft.y, device.width(), device.height());
     const Rect available = wanted.Intersect(Rect{0, 0, source.width(), source.height()});
     if (available.IsEmpty()) return true;
-    const Rect device = ToDevice(dest);
     const int dx = SaturateToInt(int64_t{device.left} - sourceTopLeft.x);
     const int dy = SaturateToInt(int64_t{device.top} - sourceTopLeft.y);
     const Region clip = ClipWithin(available.Offset(dx, dy));
@@ -152,7 +207,8 @@ Bitmap ScaledCopy(const Bitmap& source, int width, int height, ScaleFilter filte
     Bitmap out;
     if (source.empty() || !out.Reset(width, height)) return out;
     DrawContext dc(out);
-    dc.AlphaBlend(Rect{0, 0, width, height}, source, Rect{0, 0, source.width(), source.height()}, 255, filter);
+    dc.AlphaBlend(Rect{0, 0, width, height}, source, Rect{0, 0, source.logicalWidth(), source.logicalHeight()}, 255,
+                  filter);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/gfx/draw_context.h"
 
 #include "platform/gfx/pixman_image.h"
+#include "platform/gfx/scale.h"
 
 #include <algorithm>
 
@@ -8,6 +9,10 @@ namespace vexlo::gfx {
 
 DrawContext::DrawContext(Bitmap& target) : target_(&target) {}
 DrawContext::~DrawContext() = default;
+
+Rect DrawContext::ToDevice(const Rect& logical) const {
+    return ScaleRect(logical.Offset(state_.origin.x, state_.origin.y), target_->scale());
+}
 
 Point DrawContext::SetOrigin(Point origin) {
     const Point previous = state_.origin;
@@ -56,7 +61,7 @@ Region DrawContext::ClipWithin(const Rect& deviceRect) const {
 Rect DrawContext::GetClipBox() const {
     const Rect box = DeviceClip().Bounds();
     if (box.IsEmpty()) return {};
-    return box.Offset(-state_.origin.x, -state_.origin.y);
+    return UnscaleRectOutward(box, target_->scale()).Offset(-state_.origin.x, -state_.origin.y);
 }
 
 bool DrawContext::IsVisible(const Rect& logical) const { return DeviceClip().Intersects(ToDevice(logical)); }

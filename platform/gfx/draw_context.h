@@ -3,9 +3,17 @@
 // selected 32-bit bitmap and a GDI+ graphics object on it.
 //
 // Coordinates are logical: logical (0, 0) is the origin (SetOrigin / OffsetOrigin, like
-// the viewport origin) in target pixels. The clip is a region in target (device)
-// pixels, intersected with the bitmap; it can be replaced, intersected and excluded
-// from, and saved and restored with the rest of the state.
+// the viewport origin). The clip is a region in target (device) pixels, intersected with
+// the bitmap; it can be replaced, intersected and excluded from, and saved and restored
+// with the rest of the state.
+//
+// A target made with Bitmap::ResetScaled has device pixels for logical ones at its scale
+// factor: device = (logical + origin) x scale, edges rounded as gfx/scale.h does. Text is
+// laid out in logical pixels and each glyph rendered with the font's pixel height times
+// the factor where the layout puts it (crisp glyphs, the place its measurement promised);
+// pictures are scaled smoothly; pens widen to a whole number of device pixels; source
+// rectangles name the source bitmap's own logical pixels. Measuring (GetTextExtent,
+// DT_CALCRECT, metrics) stays logical, so layouts do not depend on the factor.
 //
 // Which call writes which alpha (see README.md):
 //  - AlphaBlend / TileBlend / DrawImage: premultiplied source-over, saturating;
@@ -64,6 +72,10 @@ public:
 
     Bitmap& target() { return *target_; }
     const Bitmap& target() const { return *target_; }
+    // The target's device pixels per logical pixel.
+    float scale() const { return target_->scale(); }
+    // Where a logical rectangle lands in the target's pixels.
+    Rect DeviceRect(const Rect& logical) const { return ToDevice(logical); }
 
     // --- Origin and clip -------------------------------------------------------------
     Point origin() const { return state_.origin; }
@@ -168,10 +180,14 @@ private:
         TextAlphaMode textAlphaMode = TextAlphaMode::kPreserveAlpha;
     };
 
-    Rect ToDevice(const Rect& logical) const { return logical.Offset(state_.origin.x, state_.origin.y); }
+    Rect ToDevice(const Rect& logical) const;
+    bool CopyDevice(const Rect& device, const Bitmap& source, Point sourceTopLeft);
     Region ClipWithin(const Rect& deviceRect) const;
     void FillPixel(const Rect& rect, uint32_t pixel);
-    void DrawGlyphs(const text::Font& font, const text::LaidOutLine& line, int x, int baseline, const Region& clip);
+    // Glyphs of `font` at the pen positions of `layoutFont` (the same font but on a scaled
+    // target); x and baseline are logical.
+    void DrawGlyphs(const text::Font& font, const text::Font& layoutFont, const text::LaidOutLine& line, int x,
+                    int baseline, const Region& clip);
 
     Bitmap* target_;
     State state_;

@@ -22,7 +22,7 @@ struct CairoDestroy {
 // A cairo context on the target with the clip, origin and smoothing of a DrawContext.
 class CairoCanvas {
 public:
-    CairoCanvas(Bitmap& target, const Region& clip, Point origin, Smoothing smoothing) {
+    CairoCanvas(Bitmap& target, const Region& clip, Point origin, Smoothing smoothing) : scale_(target.scale()) {
         if (target.empty() || clip.IsEmpty()) return;
         surface_.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(target.data()),
                                                            CAIRO_FORMAT_ARGB32, target.width(), target.height(),
@@ -35,6 +35,7 @@ public:
         }
         for (const Rect& r : clip.Rects()) cairo_rectangle(cr_.get(), r.left, r.top, r.width(), r.height());
         cairo_clip(cr_.get());
+        if (scale_ != 1.0f) cairo_scale(cr_.get(), scale_, scale_);
         cairo_translate(cr_.get(), origin.x, origin.y);
         cairo_set_antialias(cr_.get(), smoothing == Smoothing::kNone ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
         cairo_set_fill_rule(cr_.get(), CAIRO_FILL_RULE_WINDING);
@@ -44,9 +45,11 @@ public:
         if (surface_) cairo_surface_flush(surface_.get());
     }
     cairo_t* get() const { return cr_.get(); }
+    float scale() const { return scale_; }
     explicit operator bool() const { return cr_ != nullptr; }
 
 private:
+    float scale_ = 1.0f;
     std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy> surface_;
     std::unique_ptr<cairo_t, CairoDestroy> cr_;
 };
@@ -58,9 +61,13 @@ void SetColor(cairo_t* cr, Argb c) {
 // Pens never get thinner than one pixel (a zero width draws the thinnest line).
 double PenWidth(const Pen& pen) { return std::isfinite(pen.width) ? std::max(1.0, double{pen.width}) : 1.0; }
 
-// Dash patterns are in pen widths, as GDI+'s are.
-void SetStroke(cairo_t* cr, const Pen& pen) {
-    const double w = PenWidth(pen);
+// Dash patterns are in pen widths, as GDI+'s are. On a scaled target a pen covers a whole
+// number of device pixels (a 1-pixel border is 2 pixels at 2 and at 1.5), so borders stay
+// sharp and equal on every side.
+void SetStroke(const CairoCanvas& canvas, const Pen& pen) {
+    cairo_t* cr = canvas.get();
+    double w = PenWidth(pen);
+    if (canvas.scale() != 1.0f) w = std::max(1.0, std::round(w * canvas.scale())) / canvas.scale();
     SetColor(cr, pen.color);
     cairo_set_line_width(cr, w);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -122,7 +129,7 @@ void DrawContext::DrawLine(const Pen& pen, float x1, float y1, float x2, float y
     CairoCanvas canvas(*target_, DeviceClip(), state_.origin, state_.smoothing);
     if (!canvas) return;
     cairo_t* cr = canvas.get();
-    SetStroke(cr, pen);
+    SetStroke(canvas, pen);
     // The end points name pixel centres; the stroke runs from the outer edge of the first
     // pixel to the outer edge of the last one, so that both are covered.
     const double dx = double{x2} - x1, dy = double{y2} - y1;
@@ -139,7 +146,7 @@ void DrawContext::DrawRectangle(const Pen& pen, float x, float y, float width, f
     CairoCanvas canvas(*target_, DeviceClip(), state_.origin, state_.smoothing);
     if (!canvas) return;
     cairo_t* cr = canvas.get();
-    SetStroke(cr, pen);
+    SetStroke(canvas, pen);
     cairo_rectangle(cr, x + 0.5, y + 0.5, width, height);
     cairo_stroke(cr);
 }
@@ -159,7 +166,7 @@ void DrawContext::DrawEllipse(const Pen& pen, float x, float y, float width, flo
     CairoCanvas canvas(*target_, DeviceClip(), state_.origin, state_.smoothing);
     if (!canvas) return;
     cairo_t* cr = canvas.get();
-    SetStroke(cr, pen);
+    SetStroke(canvas, pen);
     cairo_new_sub_path(cr);
     EllipseArc(cr, x + 0.5, y + 0.5, width, height, 0, 360);
     cairo_close_path(cr);
@@ -203,7 +210,7 @@ void DrawContext::DrawPie(const Pen& pen, float x, float y, float width, float h
     CairoCanvas canvas(*target_, DeviceClip(), state_.origin, state_.smoothing);
     if (!canvas) return;
     cairo_t* cr = canvas.get();
-    SetStroke(cr, pen);
+    SetStroke(canvas, pen);
     cairo_move_to(cr, x + 0.5 + width / 2.0, y + 0.5 + height / 2.0);
     EllipseArc(cr, x + 0.5, y + 0.5, width, height, startAngle, sweepAngle);
     cairo_close_path(cr);

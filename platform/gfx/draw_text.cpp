@@ -1,9 +1,12 @@
 #include "platform/gfx/draw_context.h"
 
 #include "platform/gfx/pixman_image.h"
+#include "platform/gfx/scale.h"
 #include "platform/text/text_format.h"
 
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <optional>
 
 namespace vexlo::gfx {
@@ -38,6 +41,36 @@ private:
     Rect box_;
     std::vector<uint8_t> alpha_;
 };
+
+// The font a scaled target renders with: the same request at the scaled pixel height.
+// Fonts live only while someone holds them, so the last few scaled ones are held here;
+// otherwise every paint would render its glyphs anew.
+text::FontPtr ScaledFont(const text::Font& font, float scale) {
+    struct Entry {
+        text::FontRequest request;
+        float scale;
+        text::FontPtr font;
+    };
+    static std::mutex mutex;
+    static std::vector<Entry> recent;  // most recent first
+    constexpr size_t kHeld = 32;
+    const text::FontRequest& base = font.request();
+    std::lock_guard lock(mutex);
+    for (size_t i = 0; i < recent.size(); ++i) {
+        if (recent[i].scale == scale && recent[i].request == base) {
+            std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                        recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return recent.front().font;
+        }
+    }
+    text::FontRequest request = base;
+    const int height = base.height == 0 ? -text::kDefaultCharacterHeight : base.height;
+    request.height = static_cast<int>(std::lround(height * double{scale}));
+    text::FontPtr scaled = text::Font::Create(request);
+    recent.insert(recent.begin(), Entry{base, scale, scaled});
+    if (recent.size() > kHeld) recent.pop_back();
+    return scaled;
+}
 
 }  // namespace
 
@@ -101,23 +134,31 @@ int DrawContext::DrawText(std::u16string_view text, Rect& rect, unsigned flags) 
     std::optional<SavedAlpha> savedAlpha;
     if (state_.textAlphaMode == TextAlphaMode::kPreserveAlpha) savedAlpha.emplace(*target_, affected);
 
+    // The layout is logical at every scale; a scaled target renders each glyph with the
+    // font at its scaled size where the logical layout puts it, so that the text takes the
+    // place its measurement promised.
+    const float scale = target_->scale();
+    const text::FontPtr drawFont = scale == 1.0f ? fontHeld : ScaledFont(f, scale);
     for (const text::LaidOutLine& line : layout.lines) {
         const int x = SaturatingAdd(rect.left, text::AlignedLineOffset(flags, rect.width(), line.width));
-        if (!line.text.empty()) DrawGlyphs(f, line, x, SaturatingAdd(y, m.ascent), clip);
+        if (!line.text.empty()) DrawGlyphs(*drawFont, f, line, x, SaturatingAdd(y, m.ascent), clip);
         y = SaturatingAdd(y, layout.lineHeight);
     }
     if (savedAlpha) savedAlpha->Restore();
     return height;
 }
 
-void DrawContext::DrawGlyphs(const text::Font& f, const text::LaidOutLine& line, int x, int baseline,
-                             const Region& clip) {
+void DrawContext::DrawGlyphs(const text::Font& f, const text::Font& layoutFont, const text::LaidOutLine& line,
+                             int x, int baseline, const Region& clip) {
+    const float scale = target_->scale();
     const text::FontMetrics& m = f.metrics();
-    const Point device{SaturatingAdd(x, state_.origin.x), SaturatingAdd(baseline, state_.origin.y)};
+    const int penStart = SaturatingAdd(x, state_.origin.x);
+    const Point device{ScaleEdge(penStart, scale), ScaleEdge(SaturatingAdd(baseline, state_.origin.y), scale)};
     // Lines far outside the clip are skipped before any glyph is looked at.
     const Rect lineBox{SaturateToInt(int64_t{device.x} - m.maxCharWidth),
                        SaturateToInt(int64_t{device.y} - m.ascent - m.characterHeight),
-                       SaturateToInt(int64_t{device.x} + line.width + m.maxCharWidth),
+                       SaturateToInt(int64_t{device.x} + int64_t{line.width} * static_cast<int>(std::ceil(scale)) +
+                                     m.maxCharWidth),
                        SaturateToInt(int64_t{device.y} + m.descent + m.characterHeight)};
     if (!clip.Intersects(lineBox)) return;
 
@@ -132,10 +173,20 @@ void DrawContext::DrawGlyphs(const text::Font& f, const text::LaidOutLine& line,
         if (count > 0) pixman_image_fill_boxes(PIXMAN_OP_SRC, dst.get(), &fill, count, boxes);
     };
 
+    // The pen moves by the layout font's advances; on a scaled target each glyph stands at
+    // the device pixel of its logical place.
     int64_t penX = device.x;
+    int64_t logicalPen = penStart;
+    auto nextPen = [&](int advance) {
+        if (scale == 1.0f) return penX + advance;
+        logicalPen += advance;
+        return int64_t{ScaleEdge(SaturateToInt(logicalPen), scale)};
+    };
     for (size_t i = 0; i < line.text.size();) {
         const size_t index = i;
-        const text::Glyph glyph = f.GetGlyph(text::NextCodePoint(line.text, i));
+        const char32_t code = text::NextCodePoint(line.text, i);
+        const text::Glyph glyph = f.GetGlyph(code);
+        const int64_t next = nextPen(&f == &layoutFont ? glyph.advance : layoutFont.GetGlyph(code).advance);
         if (glyph.image && penX > -(int64_t{1} << 30) && penX < (int64_t{1} << 30)) {
             const text::GlyphImage& g = *glyph.image;
             const int gx = SaturateToInt(penX + g.left);
@@ -149,9 +200,9 @@ void DrawContext::DrawGlyphs(const text::Font& f, const text::LaidOutLine& line,
             }
         }
         if (std::binary_search(line.underlined.begin(), line.underlined.end(), static_cast<int>(index))) {
-            fillSpan(penX, penX + glyph.advance, int64_t{device.y} + m.underlinePosition, m.underlineThickness);
+            fillSpan(penX, next, int64_t{device.y} + m.underlinePosition, m.underlineThickness);
         }
-        penX += glyph.advance;
+        penX = next;
     }
     if (f.request().underline) fillSpan(device.x, penX, int64_t{device.y} + m.underlinePosition, m.underlineThickness);
     if (f.request().strikeout) fillSpan(device.x, penX, int64_t{device.y} - m.strikeoutPosition, m.strikeoutThickness);

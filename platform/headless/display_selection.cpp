@@ -1,6 +1,7 @@
 #include "platform/headless/display_selection.h"
 
 #include "platform/headless/script.h"
+#include "platform/win/display_scale.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ HeadlessConfig HeadlessConfigFromEnvironment() {
     HeadlessConfig config;
     config.clock = ClockMode::Real;
     config.keepFrames = false;  // a long run must not collect every frame in memory
+    config.scale = win::DisplayScaleFromEnvironment();
     if (const char* frames = std::getenv("VEXLO_FRAMES"); frames && *frames) config.framesDir = frames;
     if (const char* screen = std::getenv("VEXLO_HEADLESS_SCREEN"); screen && *screen) {
         int w = 0, h = 0;

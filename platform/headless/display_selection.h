@@ -5,7 +5,9 @@
 //   otherwise, or without X11       -> headless.
 // A headless process runs on real time; VEXLO_FRAMES=DIR writes every presented frame
 // there as a PNG, VEXLO_HEADLESS_SCRIPT=FILE feeds it scripted input (script.h), and
-// VEXLO_HEADLESS_SCREEN=WIDTHxHEIGHT sets its screen (the task bar stays 40 pixels).
+// VEXLO_HEADLESS_SCREEN=WIDTHxHEIGHT sets its screen (the task bar stays 40 pixels), in
+// logical pixels; VEXLO_SCALE (or GDK_SCALE) makes it that many times denser
+// (platform/win/display_scale.h).
 #include "platform/headless/headless_backend.h"
 #include "platform/win/display_backend.h"
 

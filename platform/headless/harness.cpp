@@ -1,5 +1,6 @@
 #include "platform/headless/harness.h"
 
+#include "platform/gfx/scale.h"
 #include "platform/win/tray.h"
 
 namespace vexlo::headless {
@@ -136,7 +137,7 @@ void HeadlessHarness::Wheel(int x, int y, int delta) {
 gfx::Point HeadlessHarness::ToScreen(win::Window window, int x, int y) const {
     gfx::Point p{x, y};
     win::ClientToScreen(window, &p);
-    return p;
+    return gfx::ScalePointInto(p, system_->scale());
 }
 
 void HeadlessHarness::MoveTo(win::Window window, int x, int y) {
@@ -205,8 +206,9 @@ void HeadlessHarness::ActivateApp() {
 bool HeadlessHarness::ClickTrayIcon(win::Window window, uint32_t id, win::MouseButton button) {
     gfx::Rect r;
     if (!win::GetTrayIconRect(window, id, &r)) return false;
-    const int x = (r.left + r.right) / 2;
-    const int y = (r.top + r.bottom) / 2;
+    const gfx::Point middle = gfx::ScalePointInto({(r.left + r.right) / 2, (r.top + r.bottom) / 2}, system_->scale());
+    const int x = middle.x;
+    const int y = middle.y;
     MoveTo(x, y);
     auto tray = [&](uint32_t message) {
         InputEvent e;

@@ -3,6 +3,10 @@
 // harness per test makes its window system current for its lifetime.
 //
 //   HeadlessHarness h;                       // 1920 x 1080, 40-pixel task bar
+//   HeadlessConfig dense; dense.scale = 2;   // the same screen at twice the density
+//
+// Screen coordinates given to the input calls are the display's: device pixels when the
+// configuration has a scale factor (ToScreen gives them for a client point).
 //   Window w = CreateWindowEx(...);
 //   h.Click(100, 100);                       // the messages the target would produce
 //   h.Advance(200);                          // timers and hover fire in order
@@ -57,7 +61,7 @@ public:
     void Click(int x, int y, win::MouseButton button = win::MouseButton::Left);
     void DoubleClick(int x, int y, win::MouseButton button = win::MouseButton::Left);
     void Wheel(int x, int y, int delta);
-    // The same at a client position of a window.
+    // The same at a client position of a window (logical), in a device pixel inside it.
     gfx::Point ToScreen(win::Window window, int x, int y) const;
     void MoveTo(win::Window window, int x, int y);
     void Click(win::Window window, int x, int y, win::MouseButton button = win::MouseButton::Left);

@@ -1,4 +1,6 @@
 #include "platform/headless/headless_backend.h"
+#include "platform/gfx/scale.h"
+#include "platform/win/display_scale.h"
 
 #include "platform/image/png_codec.h"
 #include "platform/win/messages.h"
@@ -22,7 +24,8 @@ int64_t SteadyMs() {
 
 HeadlessBackend::HeadlessBackend(HeadlessConfig config)
     : config_(std::move(config)), realStart_(SteadyMs()), keepFrames_(config_.keepFrames) {
-    warpedCursor_ = {config_.screen.width / 2, config_.screen.height / 2};
+    const win::ScreenInfo screen = Screen();
+    warpedCursor_ = {screen.size.width / 2, screen.size.height / 2};
 }
 
 HeadlessBackend::~HeadlessBackend() = default;
@@ -35,11 +38,17 @@ std::string HeadlessBackend::FrameFileName(uint64_t sequence, const win::FrameIn
     return buffer;
 }
 
+float HeadlessBackend::DisplayScale() const {
+    const float scale = config_.scale;
+    return scale >= win::kMinDisplayScale && scale <= win::kMaxDisplayScale ? scale : 1.0f;
+}
+
 win::ScreenInfo HeadlessBackend::Screen() const {
     win::ScreenInfo s;
-    s.size = config_.screen;
+    const float scale = DisplayScale();
+    s.size = {gfx::ScaleEdge(config_.screen.width, scale), gfx::ScaleEdge(config_.screen.height, scale)};
     const int band = std::clamp(config_.taskbarHeight, 0, config_.screen.height);
-    s.workArea = {0, 0, config_.screen.width, config_.screen.height - band};
+    s.workArea = {0, 0, s.size.width, gfx::ScaleEdge(config_.screen.height - band, scale)};
     return s;
 }
 

@@ -19,6 +19,9 @@ namespace vexlo::headless {
 enum class ClockMode { Virtual, Real };
 
 struct HeadlessConfig {
+    // Device pixels per logical pixel (display_scale.h). The screen and the task bar are
+    // given in logical pixels: the display has screen x scale device pixels.
+    float scale = 1.0f;
     gfx::Size screen{1920, 1080};
     int taskbarHeight = 40;  // at the bottom; the work area is the rest
     ClockMode clock = ClockMode::Virtual;
@@ -67,6 +70,8 @@ public:
     // DisplayBackend.
     const char* Name() const override { return "headless"; }
     win::ScreenInfo Screen() const override;
+    // The configured factor when it is a usable one (display_scale.h), else 1.
+    float DisplayScale() const override;
     int64_t NowMs() const override;
     void SetInputSink(win::InputSink* sink) override;
     void CreateNativeWindow(win::Window window, const win::NativeWindowState& state) override;

@@ -5,6 +5,7 @@
 // root's frame again. A display that shows child windows as windows of its own (X11) is
 // also told where each child is and given its pixels; it can lend a child's window to
 // another program or adopt one (XEmbed).
+#include "platform/gfx/scale.h"
 #include "platform/win/detail/system_state.h"
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
@@ -39,11 +40,15 @@ void SystemState::ComposeChildren(const WindowData& parent, gfx::Point rootOrigi
         const gfx::Rect client = ClientScreenRect(*child).Offset(-rootOrigin.x, -rootOrigin.y);
         const gfx::Rect shown = client.Intersect(clip);
         if (shown.IsEmpty()) continue;
-        const gfx::Rect surface = gfx::Rect::FromXYWH(client.left, client.top, child->surface.width(),
-                                                      child->surface.height())
-                                      .Intersect(shown);
+        // In the frame's pixels (device pixels on a scaled display).
+        const float s = frame.scale();
+        const gfx::Point at{gfx::ScaleEdge(client.left, s), gfx::ScaleEdge(client.top, s)};
+        const gfx::Rect surface =
+            gfx::Rect::FromXYWH(at.x, at.y, child->surface.width(), child->surface.height())
+                .Intersect(gfx::ScaleRect(shown, s))
+                .Intersect({0, 0, frame.width(), frame.height()});
         for (int y = surface.top; y < surface.bottom; ++y) {
-            const uint32_t* in = child->surface.row(y - client.top) + (surface.left - client.left);
+            const uint32_t* in = child->surface.row(y - at.y) + (surface.left - at.x);
             uint32_t* out = frame.row(y) + surface.left;
             for (int x = 0; x < surface.width(); ++x) out[x] = in[x] | 0xFF000000u;
         }
@@ -56,7 +61,7 @@ gfx::Bitmap SystemState::LayeredFrameWithChildren(const WindowData& root) const 
     if (frame.empty()) return frame;
     const gfx::Point origin = WindowOrigin(root);
     const gfx::Rect client = ClientScreenRect(root).Offset(-origin.x, -origin.y);
-    ComposeChildren(root, origin, client.Intersect({0, 0, frame.width(), frame.height()}), frame);
+    ComposeChildren(root, origin, client.Intersect({0, 0, frame.logicalWidth(), frame.logicalHeight()}), frame);
     return frame;
 }
 

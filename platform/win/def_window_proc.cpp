@@ -4,6 +4,7 @@
 #include "platform/win/window_api.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vexlo::win {
 
@@ -180,8 +181,13 @@ intptr_t DefWindowProc(Window window, uint32_t message, uintptr_t wParam, intptr
             auto* surface = reinterpret_cast<gfx::Bitmap*>(wParam);
             const auto& bg = d->cls->info.background;
             if (!surface || !bg) return 0;
-            const gfx::Region clip = d->paintClip.IsEmpty() ? gfx::Region(gfx::Rect{0, 0, surface->width(), surface->height()})
-                                                            : d->paintClip;
+            gfx::Region clip = d->paintClip.IsEmpty() ? gfx::Region(gfx::Rect{0, 0, surface->width(), surface->height()})
+                                                      : d->paintClip;
+            if (!d->paintClip.IsEmpty() && surface->scale() != 1.0f) {
+                // The update region is logical; the surface is in device pixels.
+                const std::vector<gfx::Rect> rects = clip.Rects();
+                clip = gfx::Region::FromRects(rects, surface->scale(), surface->scale());
+            }
             for (const gfx::Rect& r : clip.Rects()) {
                 const gfx::Rect c = r.Intersect({0, 0, surface->width(), surface->height()});
                 for (int y = c.top; y < c.bottom; ++y) {

@@ -135,6 +135,11 @@ public:
     virtual void QueueInput(const InputEvent& event) = 0;
 };
 
+// Coordinates: a display with a scale factor (DisplayScale above 1, display_scale.h) takes
+// and gives device pixels everywhere here (rectangles, regions, points, the screen); the
+// window system converts at this boundary (detail/scaled_display.h) and keeps logical
+// pixels for everything above it. Frames are the windows' device-sized bitmaps.
+//
 // Rules: NowMs and Wake may be called from any thread, possibly with the window system's
 // lock held; every other call comes with that lock held, except WaitForEvents, which the
 // display thread calls without it. A backend never calls back into the window system
@@ -145,6 +150,8 @@ public:
 
     virtual const char* Name() const = 0;
     virtual ScreenInfo Screen() const = 0;
+    // Device pixels per logical pixel, decided when the backend was made.
+    virtual float DisplayScale() const { return 1.0f; }
     // Milliseconds of the backend's clock: real time, or a test's virtual time.
     virtual int64_t NowMs() const = 0;
     // Where input is delivered; set once by the window system.

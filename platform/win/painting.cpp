@@ -1,5 +1,7 @@
 // Invalid regions and WM_PAINT, client surfaces, layered frames, window regions, and
 // the frames the backend is given to show.
+#include "platform/gfx/draw_context.h"
+#include "platform/gfx/scale.h"
 #include "platform/sync/thread.h"
 #include "platform/win/detail/system_state.h"
 #include "platform/win/window_api.h"
@@ -20,11 +22,16 @@ namespace {
 
 gfx::Rect ClientBounds(const WindowData& d) { return {0, 0, d.clientInWindow.width(), d.clientInWindow.height()}; }
 
-// Pixels outside the window's region are not part of what the screen shows.
+// Pixels outside the window's region are not part of what the screen shows. The region
+// and its offset are logical; the pixels are the frame's.
 void MaskByRegion(gfx::Bitmap& pixels, const std::optional<gfx::Region>& region, gfx::Point regionOffset) {
     if (!region) return;
     gfx::Region shape = *region;
     shape.Offset(regionOffset.x, regionOffset.y);
+    if (pixels.scale() != 1.0f) {
+        const std::vector<gfx::Rect> rects = shape.Rects();
+        shape = gfx::Region::FromRects(rects, pixels.scale(), pixels.scale());
+    }
     for (int y = 0; y < pixels.height(); ++y) {
         uint32_t* row = pixels.row(y);
         for (int x = 0; x < pixels.width(); ++x) {
@@ -50,11 +57,12 @@ void SystemState::InvalidateLocked(WindowData& d, const gfx::Region* region, boo
 void SystemState::ResizeSurface(WindowData& d) {
     const int w = d.clientInWindow.width();
     const int h = d.clientInWindow.height();
-    if (d.surface.width() == w && d.surface.height() == h) return;
+    if (d.surface.logicalWidth() == w && d.surface.logicalHeight() == h && d.surface.scale() == scale) return;
     gfx::Bitmap next;
-    if (w > 0 && h > 0) next.Reset(w, h);
-    const int cw = std::min(w, d.surface.width());
-    const int ch = std::min(h, d.surface.height());
+    // A size the display's density makes too large leaves the window without a surface.
+    if (w > 0 && h > 0) next.ResetScaled(w, h, scale);
+    const int cw = std::min(next.width(), d.surface.width());
+    const int ch = std::min(next.height(), d.surface.height());
     for (int y = 0; y < ch && !next.empty(); ++y) std::copy_n(d.surface.row(y), cw, next.row(y));
     d.surface = std::move(next);
 }
@@ -92,8 +100,9 @@ void SystemState::PresentSurface(WindowData& d) {
     MaskByRegion(frame, d.region, {-d.clientInWindow.left, -d.clientInWindow.top});
     if (caret.window == d.handle && CaretOnNow()) {
         // The system caret inverts what lies under it.
-        const gfx::Rect r = gfx::Rect::FromXYWH(caret.pos.x, caret.pos.y, caret.width, caret.height)
-                                .Intersect({0, 0, frame.width(), frame.height()});
+        const gfx::Rect r =
+            gfx::ScaleRect(gfx::Rect::FromXYWH(caret.pos.x, caret.pos.y, caret.width, caret.height), frame.scale())
+                .Intersect({0, 0, frame.width(), frame.height()});
         for (int y = r.top; y < r.bottom; ++y) {
             for (int x = r.left; x < r.right; ++x) {
                 const uint32_t p = frame.pixel(x, y);
@@ -118,7 +127,7 @@ void SystemState::PresentLayered(WindowData& d) {
     info.kind = FrameKind::Layered;
     info.name = FrameNameOf(d);
     const gfx::Point origin = WindowOrigin(d);
-    info.screenRect = gfx::Rect::FromXYWH(origin.x, origin.y, d.layered.width(), d.layered.height());
+    info.screenRect = gfx::Rect::FromXYWH(origin.x, origin.y, d.layered.logicalWidth(), d.layered.logicalHeight());
     info.timeMs = backend->NowMs();
     if (d.region || HasShownChild(d)) {
         gfx::Bitmap frame = LayeredFrameWithChildren(d);
@@ -261,13 +270,24 @@ bool UpdateLayeredWindow(Window window, const gfx::Point* destination, const gfx
         return false;
     }
     gfx::Bitmap frame;
+    gfx::Bitmap rescaled;
     if (source) {
         const gfx::Point from = sourcePoint ? *sourcePoint : gfx::Point{};
         const gfx::Rect wanted = gfx::Rect::FromXYWH(from.x, from.y, newSize.width, newSize.height);
-        if (from.x < 0 || from.y < 0 || !gfx::Rect{0, 0, source->width(), source->height()}.Contains(wanted) ||
-            (newSize.width > 0 && newSize.height > 0 && !frame.Reset(newSize.width, newSize.height))) {
+        if (from.x < 0 || from.y < 0 ||
+            !gfx::Rect{0, 0, source->logicalWidth(), source->logicalHeight()}.Contains(wanted) ||
+            (newSize.width > 0 && newSize.height > 0 && !frame.ResetScaled(newSize.width, newSize.height, s->scale))) {
             SetLastErrorCode(ERROR_INVALID_PARAMETER);
             return false;
+        }
+        if (source->scale() != s->scale && !frame.empty()) {
+            // A picture made for another density: brought to the display's.
+            if (!rescaled.ResetScaled(source->logicalWidth(), source->logicalHeight(), s->scale)) {
+                SetLastErrorCode(ERROR_INVALID_PARAMETER);
+                return false;
+            }
+            gfx::DrawContext(rescaled).AlphaBlend(0, 0, *source);
+            source = &rescaled;
         }
         const uint32_t constant = blend ? blend->sourceConstantAlpha : 255u;
         const bool perPixel = blend && (blend->alphaFormat & AC_SRC_ALPHA) && (flags & ULW_ALPHA);
@@ -276,13 +296,18 @@ bool UpdateLayeredWindow(Window window, const gfx::Point* destination, const gfx
         // The library's every frame: per-pixel alpha, no key, full constant alpha. The
         // pixels are taken as they are, a row at a time.
         const bool asIs = perPixel && !(flags & (ULW_COLORKEY | ULW_OPAQUE)) && constant == 255;
-        for (int y = 0; asIs && y < frame.height(); ++y) {
-            std::memcpy(frame.row(y), source->row(from.y + y) + from.x, static_cast<size_t>(frame.width()) * 4);
+        // In the source's pixels; rounding may leave the frame's last column or row past it.
+        const int fromX = gfx::ScaleEdge(from.x, s->scale);
+        const int fromY = gfx::ScaleEdge(from.y, s->scale);
+        const int rows = std::min(frame.height(), source->height() - fromY);
+        const int columns = std::min(frame.width(), source->width() - fromX);
+        for (int y = 0; asIs && y < rows; ++y) {
+            std::memcpy(frame.row(y), source->row(fromY + y) + fromX, static_cast<size_t>(columns) * 4);
         }
-        for (int y = 0; !asIs && y < frame.height(); ++y) {
-            const uint32_t* in = source->row(from.y + y) + from.x;
+        for (int y = 0; !asIs && y < rows; ++y) {
+            const uint32_t* in = source->row(fromY + y) + fromX;
             uint32_t* out = frame.row(y);
-            for (int x = 0; x < frame.width(); ++x) {
+            for (int x = 0; x < columns; ++x) {
                 uint32_t p = in[x];
                 if ((flags & ULW_COLORKEY) && gfx::RedOf(p) == keyR && gfx::GreenOf(p) == keyG && gfx::BlueOf(p) == keyB) {
                     out[x] = 0;

@@ -83,6 +83,11 @@ gfx::Rect GetWorkArea() {
     return s->screen.workArea;
 }
 
+float GetDisplayScale() {
+    SystemState* s = Current();
+    return s ? s->scale : 1.0f;
+}
+
 bool SetClipboardText(std::u16string_view text) {
     SystemState* s = Current();
     if (!s) return false;

@@ -476,7 +476,7 @@ void SystemMenuChain::Paint(Level& level) {
     const MenuData* d = Find(level.menu);
     if (surface && !surface->empty() && d) {
         gfx::DrawContext dc(*surface);
-        const gfx::Rect all{0, 0, surface->width(), surface->height()};
+        const gfx::Rect all{0, 0, surface->logicalWidth(), surface->logicalHeight()};
         dc.FillOpaque(all, kFrame);
         dc.FillOpaque({kBorder, kBorder, all.right - kBorder, all.bottom - kBorder}, kBackground);
         for (size_t i = 0; i < d->items.size() && i < level.rects.size(); ++i) {

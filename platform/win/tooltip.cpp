@@ -159,7 +159,7 @@ void Paint(Window tip, const TooltipData& d) {
     gfx::Bitmap* surface = BeginPaint(tip, &ps);
     if (surface && !surface->empty()) {
         gfx::DrawContext dc(*surface);
-        const gfx::Rect all{0, 0, surface->width(), surface->height()};
+        const gfx::Rect all{0, 0, surface->logicalWidth(), surface->logicalHeight()};
         dc.FillOpaque(all, gfx::MakeColorRef(0xFF, 0xFF, 0xE1));
         dc.FillOpaque({0, 0, all.right, 1}, gfx::MakeColorRef(0x76, 0x76, 0x76));
         dc.FillOpaque({0, all.bottom - 1, all.right, all.bottom}, gfx::MakeColorRef(0x76, 0x76, 0x76));

@@ -152,8 +152,9 @@ bool ValidateRect(Window window, const gfx::Rect* rect);
 bool GetUpdateRect(Window window, gfx::Rect* rect, bool erase);
 // Sends WM_PAINT at once when the window has something to paint.
 bool UpdateWindow(Window window);
-// The client surface (a bitmap of the client size), with what needs painting; the update
-// region is validated. WM_ERASEBKGND is sent first when erasing was asked for.
+// The client surface (a bitmap of the client size: device pixels at the display's scale,
+// drawn on in logical coordinates through gfx::DrawContext), with what needs painting; the
+// update region (logical) is validated. WM_ERASEBKGND is sent first when erasing was asked for.
 gfx::Bitmap* BeginPaint(Window window, PaintStruct* paint);
 // Presents the surface (a captured frame).
 bool EndPaint(Window window, const PaintStruct* paint);
@@ -178,7 +179,9 @@ private:
 };
 
 // Presents a whole frame of a WS_EX_LAYERED window: `size` pixels of `source` from
-// `sourcePoint`, at `destination` (screen). Null position or size keep the window's;
+// `sourcePoint`, at `destination` (screen), all logical. A source made for the display
+// (gfx::Bitmap::ResetScaled at GetDisplayScale()) is shown pixel for pixel; any other is
+// scaled smoothly to the display's density. Null position or size keep the window's;
 // a null source only moves or resizes. Fails when the window is not layered or the
 // source rectangle does not lie inside the source bitmap.
 bool UpdateLayeredWindow(Window window, const gfx::Point* destination, const gfx::Size* size,
@@ -188,7 +191,7 @@ bool UpdateLayeredWindow(Window window, const gfx::Point* destination, const gfx
 int SetWindowRgn(Window window, std::optional<gfx::Region> region, bool redraw);
 // 1 (and the region) when the window has one, 0 otherwise.
 int GetWindowRgn(Window window, gfx::Region* region);
-// The last frame presented for a layered window (empty before the first).
+// The last frame presented for a layered window (empty before the first; device pixels).
 gfx::Bitmap GetLayeredFrame(Window window);
 // Child windows the display shows as windows of its own (X11): the display's identifier
 // of a child window, which another program can put its window into (`xterm -into`), 0
@@ -203,6 +206,9 @@ int GetSystemMetrics(int index);
 bool SystemParametersInfo(uint32_t action, uint32_t param, void* value, uint32_t winIni);
 uint32_t GetSysColor(int index);
 gfx::Rect GetWorkArea();
+// Device pixels per logical pixel (display_scale.h): what a window's own picture of its
+// client area should be made at to be shown without scaling. 1 without a window system.
+float GetDisplayScale();
 
 // ---- Cursors and icons ----
 // instance 0 and an IDC_* value give a shared standard cursor.

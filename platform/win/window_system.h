@@ -38,10 +38,13 @@ public:
     // The system the free functions act on, or null.
     static WindowSystem* Current();
 
+    // The display itself (device pixels where its factor is not 1).
     DisplayBackend& backend();
     const WindowSystemOptions& options() const;
-    // Where a backend (or a test) delivers native input.
+    // Where a backend (or a test) delivers native input: device pixels on a scaled display.
     InputSink& input();
+    // Device pixels per logical pixel: the display's factor, fixed for the system's life.
+    float scale() const;
 
     // The earliest moment at which a timer, a hover report or another delayed event of
     // the calling thread becomes due; none when nothing is scheduled.

@@ -2,8 +2,10 @@
 // connection and the doorbell that Wake rings.
 #include "platform/x11/x11_backend.h"
 
+#include "platform/win/display_scale.h"
 #include "platform/x11/backend_impl.h"
 #include "platform/x11/properties.h"
+#include "platform/x11/resource_dpi.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -151,10 +153,11 @@ void X11Backend::Impl::SetClassHint(::Window xid) {
 std::unique_ptr<X11Backend> X11Backend::Open(const X11BackendOptions& options) {
     DisplayHandle display = OpenDisplay(options.display);
     if (!display) return nullptr;
-    return std::unique_ptr<X11Backend>(new X11Backend(std::make_unique<Impl>(std::move(display), options)));
+    const float scale = options.scale ? *options.scale : win::DisplayScaleFromEnvironment(ReadXftDpi(display.get()));
+    return std::unique_ptr<X11Backend>(new X11Backend(std::make_unique<Impl>(std::move(display), options), scale));
 }
 
-X11Backend::X11Backend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+X11Backend::X11Backend(std::unique_ptr<Impl> impl, float scale) : impl_(std::move(impl)), scale_(scale) {}
 
 X11Backend::~X11Backend() = default;
 

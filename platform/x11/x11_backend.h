@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vexlo::x11 {
@@ -21,6 +22,9 @@ struct X11BackendOptions {
     // says who it is.
     std::string instanceName = "vexlo-updater";
     std::string className = "Vexlo";
+    // Device pixels per logical pixel; none: VEXLO_SCALE, GDK_SCALE, then the server's
+    // Xft.dpi / 96 (platform/win/display_scale.h).
+    std::optional<float> scale;
 };
 
 class X11Backend final : public win::DisplayBackend {
@@ -34,6 +38,7 @@ public:
     // DisplayBackend.
     const char* Name() const override { return "x11"; }
     win::ScreenInfo Screen() const override;
+    float DisplayScale() const override { return scale_; }
     int64_t NowMs() const override;
     void SetInputSink(win::InputSink* sink) override;
     void CreateNativeWindow(win::Window window, const win::NativeWindowState& state) override;
@@ -91,8 +96,9 @@ public:
     struct Impl;
 
 private:
-    explicit X11Backend(std::unique_ptr<Impl> impl);
+    X11Backend(std::unique_ptr<Impl> impl, float scale);
     std::unique_ptr<Impl> impl_;
+    float scale_ = 1.0f;
 };
 
 // The backend a real process gets when DISPLAY names a reachable server (on that server,

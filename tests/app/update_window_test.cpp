@@ -20,6 +20,7 @@
 #include "app/update_dlg.h"
 #include "app/update_record.h"
 #include "platform/gfx/golden.h"
+#include "platform/gfx/scale.h"
 #include "platform/headless/harness.h"
 #include "platform/win/keys.h"
 #include "platform/win/messages.h"
@@ -48,6 +49,14 @@ const std::u16string kDownloading = u"Vexlo\u66F4\u65B0\u6B63\u5728\u4E0B\u8F7D.
 
 class UpdateWindow : public ::testing::Test {
 protected:
+    // The headless display at a scale factor: 1, or a denser screen's.
+    explicit UpdateWindow(float scale = 1.0f) : harness_(At(scale)) {}
+    static headless::HeadlessConfig At(float scale) {
+        headless::HeadlessConfig config;
+        config.scale = scale;
+        return config;
+    }
+
     void SetUp() override {
         // The environment singletons read these folders; each test gets its own sandbox.
         setenv("VEXLO_MACHINE_REGISTRY", sandbox_.registryDir().c_str(), 1);
@@ -505,6 +514,7 @@ TEST_F(UpdateWindow, AStatusNotifierHostsClicksAndMenuDoWhatTrayClicksDo) {
 // after an intended change and look at them.
 class UpdateWindowLook : public UpdateWindow {
 protected:
+    using UpdateWindow::UpdateWindow;
     gfx::Bitmap LastFrameOf(win::Window w) {
         harness_.Pump();
         gfx::Bitmap last;
@@ -563,6 +573,60 @@ TEST_F(UpdateWindowLook, TrayMenu) {
     Hover(menu, u"exit_btn");
     ExpectLook(menu, "traymenu-exit-hover");
 }
+
+// The same looks on denser screens: the same logical places, crisp text at the scaled size,
+// pictures and borders scaled, the popup flush with the device work area's corner.
+class UpdateWindowScaledLook : public UpdateWindowLook, public ::testing::WithParamInterface<float> {
+protected:
+    UpdateWindowScaledLook() : UpdateWindowLook(GetParam()) {}
+    std::string Name(const char* look) const { return std::string(look) + (GetParam() == 2.0f ? "-x2" : "-x1.5"); }
+    int Device(int logical) const { return gfx::ScaleEdge(logical, GetParam()); }
+};
+
+TEST_P(UpdateWindowScaledLook, DownloadingStandsInTheCornerAtItsScaledSize) {
+    service::ReplyPlan held = service::ReplyPlan::Generated(100000);
+    held.stallAfter = 0;
+    Open(held);
+    win::SendMessage(window(), WM_DOWNLOAD_PROGRESS, 0, 42);
+    harness_.Pump();
+    // 198 x 80 logical pixels at the work area's corner; device pixels on the display.
+    const auto frame = harness_.backend().LastFrame(window());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(WindowRect().width(), 198);
+    EXPECT_EQ(frame->pixels.width(), Device(198));
+    EXPECT_EQ(frame->pixels.height(), Device(80));
+    const gfx::Rect deviceWorkArea = harness_.backend().Screen().workArea;
+    EXPECT_EQ(frame->info.screenRect.left, Device(WindowRect().left));
+    EXPECT_EQ(frame->info.screenRect.top, Device(WindowRect().top));
+    EXPECT_EQ(deviceWorkArea.right - frame->info.screenRect.right, Device(1920 - WindowRect().right));
+    EXPECT_EQ(deviceWorkArea.bottom - frame->info.screenRect.bottom, Device(1040 - WindowRect().bottom));
+    ExpectLook(window(), Name("downloading").c_str());
+}
+
+TEST_P(UpdateWindowScaledLook, DoneAndADevicePointOnTheInstallButtonInstalls) {
+    Open(service::ReplyPlan::Generated(20000));
+    RunUntilPanel(u"install_layout");
+    ExpectLook(window(), Name("done").c_str());
+    const win::Window w = window();
+    const gfx::Point install = Middle(u"install_btn");
+    harness_.Click(install.x, install.y);
+    EXPECT_FALSE(win::IsWindow(w));
+    EXPECT_TRUE(harness_.quitPending());
+}
+
+TEST_P(UpdateWindowScaledLook, TrayMenu) {
+    Open(service::ReplyPlan::Generated(20000));
+    RunUntilPanel(u"install_layout");
+    ASSERT_TRUE(harness_.ClickTrayIcon(window(), kAppIconId, win::MouseButton::Right));
+    win::Window menu = win::FindWindow(u"TrayMenuWnd", u"");
+    ASSERT_TRUE(menu);
+    ExpectLook(menu, Name("traymenu").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, UpdateWindowScaledLook, ::testing::Values(1.5f, 2.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return info.param == 2.0f ? std::string("Two") : std::string("OneAndAHalf");
+                         });
 
 TEST(TrayMenuPosition, KeepsTheMenuOnTheScreen) {
     const struct {

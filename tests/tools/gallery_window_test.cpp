@@ -10,6 +10,7 @@
 
 #include "platform/base/text.h"
 #include "platform/gfx/golden.h"
+#include "platform/gfx/scale.h"
 #include "platform/headless/harness.h"
 #include "platform/movie/player_module.h"
 #include "platform/win/keys.h"
@@ -31,6 +32,13 @@ enum Row { kButtonsRow = 0, kFieldsRow = 1, kListsRow = 2, kFilesRow = 3 };
 
 class GalleryWindowTest : public ::testing::Test {
 protected:
+    // The headless display at a scale factor: 1, or a denser screen's.
+    explicit GalleryWindowTest(float scale = 1.0f) : harness_(At(scale)), scale_(scale) {}
+    static headless::HeadlessConfig At(float scale) {
+        headless::HeadlessConfig config;
+        config.scale = scale;
+        return config;
+    }
     static void SetUpTestSuite() {
         movie::SetPlayerModulePath(VEXLO_MOVIE_MODULE);
         ui::RegisterAllControls();
@@ -57,7 +65,8 @@ protected:
 
     void ChooseRow(int row) {
         harness_.Click(host_, kRowX, kFirstRowY + row * kRowHeight);
-        harness_.MoveTo(1900, 1070);  // no hover look in the pictures
+        // No hover look in the pictures.
+        harness_.MoveTo(gfx::ScaleEdge(1900, scale_), gfx::ScaleEdge(1070, scale_));
     }
     bool Shown(const char16_t* name) {
         ui::duPlugin* p = ui::FindPlugin(host_, name);
@@ -89,6 +98,7 @@ protected:
     }
 
     headless::HeadlessHarness harness_;
+    float scale_;
     std::vector<std::string> out_, err_;
     std::unique_ptr<SkinViewer> viewer_;
     win::Window host_;
@@ -118,6 +128,37 @@ TEST_F(GalleryWindowTest, EachRowShowsItsPageFilledByTheScript) {
     }
     EXPECT_TRUE(err_.empty()) << err_.front();
 }
+
+// Pages of text, pictures with nine-grid and tiled styles, and borders on denser screens:
+// the same places, text rendered at the scaled size, corners and borders scaled.
+class ScaledGalleryWindowTest : public GalleryWindowTest, public ::testing::WithParamInterface<float> {
+protected:
+    ScaledGalleryWindowTest() : GalleryWindowTest(GetParam()) {}
+};
+
+TEST_P(ScaledGalleryWindowTest, PagesOfTextPicturesAndBordersScale) {
+    const std::string suffix = GetParam() == 2.0f ? "-x2" : "-x1.5";
+    const std::pair<Row, const char*> cases[] = {
+        {kFieldsRow, "gallery_window_fields"},
+        {kListsRow, "gallery_window_lists"},
+        {kButtonsRow, "gallery_window_buttons"},
+    };
+    for (const auto& [row, golden] : cases) {
+        SCOPED_TRACE(golden);
+        ChooseRow(row);
+        const gfx::Bitmap frame = LastFrame();
+        gfx::Rect logical;
+        win::GetWindowRect(host_, &logical);
+        EXPECT_EQ(frame.width(), gfx::ScaleEdge(logical.width(), GetParam()));
+        ExpectGolden(golden + suffix);
+    }
+    EXPECT_TRUE(err_.empty()) << err_.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ScaledGalleryWindowTest, ::testing::Values(1.5f, 2.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return info.param == 2.0f ? std::string("Two") : std::string("OneAndAHalf");
+                         });
 
 // A header click sorts the rows through the script, the same column again the other way;
 // the header draws its sort mark.

@@ -33,11 +33,12 @@ namespace fs = std::filesystem;
 constexpr int kPopupWidth = 201;  // the install panel, after the download
 constexpr int kPopupHeight = 90;
 
-// Variables of the test's own environment the updater never sees: the display choice, and
-// the session bus (a desktop's StatusNotifier host would take the icon from the tray under
-// test; the tests that want one give their own bus).
-const std::vector<std::string> kLeftOut = {"VEXLO_DISPLAY",         "VEXLO_FRAMES",   "VEXLO_HEADLESS_SCRIPT",
-                                           "VEXLO_HEADLESS_SCREEN", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+// Variables of the test's own environment the updater never sees: the display choice and
+// its density, and the session bus (a desktop's StatusNotifier host would take the icon
+// from the tray under test; the tests that want one give their own bus).
+const std::vector<std::string> kLeftOut = {"VEXLO_DISPLAY",         "VEXLO_FRAMES",             "VEXLO_HEADLESS_SCRIPT",
+                                           "VEXLO_HEADLESS_SCREEN", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+                                           "VEXLO_SCALE",           "GDK_SCALE"};
 
 struct Shown {
     ::Window window = 0;
@@ -75,26 +76,38 @@ protected:
         X11Test::TearDown();
     }
 
-    // The install panel's frame as the headless display shows it.
-    gfx::Bitmap HeadlessGolden() {
+    // The install panel's frame as the headless display shows it (at a display scale
+    // factor when one is given: its frames are device pixels).
+    gfx::Bitmap HeadlessGolden(int scale = 1) {
         UpdaterSandbox sandbox;
         const fs::path frames = sandbox.root() / "frames";
         fs::create_directories(frames);
         // Once the install panel shows, the tray menu's system close ends the updater.
-        std::ofstream(sandbox.root() / "end.script") << "after frame 201x90\nat 0 tray right\n"
-                                                        "after frame 104x31\nat 0 keydown alt\nat 10 key f4\nat 20 keyup alt\n";
+        const std::string panel = std::to_string(kPopupWidth * scale) + "x" + std::to_string(kPopupHeight * scale);
+        const std::string menu = std::to_string(104 * scale) + "x" + std::to_string(31 * scale);
+        std::ofstream(sandbox.root() / "end.script") << "after frame " << panel << "\nat 0 tray right\n"
+                                                     << "after frame " << menu
+                                                     << "\nat 0 keydown alt\nat 10 key f4\nat 20 keyup alt\n";
         auto env = sandbox.Environment(service_.BaseUrl());
         env.push_back("VEXLO_DISPLAY=headless");
         env.push_back("VEXLO_FRAMES=" + frames.string());
         env.push_back("VEXLO_HEADLESS_SCREEN=" + std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight));
         env.push_back("VEXLO_HEADLESS_SCRIPT=" + (sandbox.root() / "end.script").string());
+        env.push_back("VEXLO_SCALE=" + std::to_string(scale));
+        // The headless screen is given in logical pixels.
+        for (std::string& e : env) {
+            if (e.rfind("VEXLO_HEADLESS_SCREEN=", 0) == 0) {
+                e = "VEXLO_HEADLESS_SCREEN=" + std::to_string(kScreenWidth / scale) + "x" +
+                    std::to_string(kScreenHeight / scale);
+            }
+        }
         UpdaterProcess run(VEXLO_UPDATER_PATH, env, kLeftOut, sandbox.root());
         int code = -1;
         EXPECT_TRUE(run.WaitForExit(60000, &code)) << run.output();
         std::string last;
         for (const auto& entry : fs::directory_iterator(frames)) {
             const std::string name = entry.path().filename().string();
-            if (name.find("-update_window-") != std::string::npos && name.find("-201x90.png") != std::string::npos &&
+            if (name.find("-update_window-") != std::string::npos && name.find("-" + panel + ".png") != std::string::npos &&
                 name > fs::path(last).filename().string()) {
                 last = entry.path().string();
             }
@@ -265,6 +278,52 @@ TEST_F(UpdaterDesktopTest, ThePopupStandsInTheCornerClosesAndComesBackFromTheTra
     Click(tray.IconCentre().x, tray.IconCentre().y, 3);
     Shown menu;
     ASSERT_TRUE(WaitFor([&] { return (menu = Find(104, 31)).window != 0; })) << updater.output();
+    Click((menu.rect.left + menu.rect.right) / 2, (menu.rect.top + menu.rect.bottom) / 2);
+    int code = -1;
+    ASSERT_TRUE(updater.WaitForExit(20000, &code)) << updater.output();
+    EXPECT_EQ(code, 0) << updater.output();
+}
+
+// On a screen at 200 % the popup is twice as large in device pixels, flush with the same
+// corner, shows what the headless display shows at that factor, and a click at a device
+// point reaches the control under it: the close button hides the popup.
+TEST_F(UpdaterDesktopTest, AtScaleTwoThePopupIsTwiceAsLargeInTheCornerAndDevicePointsHitItsControls) {
+    constexpr int kScale = 2;
+    const gfx::Bitmap golden = HeadlessGolden(kScale);
+    ASSERT_EQ(golden.width(), kPopupWidth * kScale);
+    ASSERT_EQ(golden.height(), kPopupHeight * kScale);
+
+    MovePointer(640, 300);
+    TrayHost tray(displayName(), 0, 0);
+    const gfx::Rect area{kScreenWidth - 500, kScreenHeight - 300, kScreenWidth, kScreenHeight};
+    const gfx::Bitmap background = CaptureScreen(area);
+    UpdaterSandbox sandbox;
+    auto env = sandbox.Environment(service_.BaseUrl());
+    env.push_back("DISPLAY=" + displayName());
+    env.push_back("VEXLO_SCALE=2");
+    UpdaterProcess updater(VEXLO_UPDATER_PATH, env,
+                           {"VEXLO_DISPLAY", "VEXLO_FRAMES", "VEXLO_HEADLESS_SCRIPT", "VEXLO_HEADLESS_SCREEN", "GDK_SCALE"},
+                           sandbox.root());
+    ASSERT_TRUE(updater.started());
+    ASSERT_TRUE(WaitFor([&] { return tray.TakeDockRequest() != 0; })) << updater.output();
+    Shown popup;
+    ASSERT_TRUE(WaitFor([&] { return (popup = Find(kPopupWidth * kScale, kPopupHeight * kScale)).window != 0; }))
+        << updater.output();
+    EXPECT_EQ(popup.rect, gfx::Rect::FromXYWH(kScreenWidth - kPopupWidth * kScale, kScreenHeight - kPopupHeight * kScale,
+                                              kPopupWidth * kScale, kPopupHeight * kScale));
+    int bad = -1;
+    EXPECT_TRUE(WaitFor([&] { return (bad = Mismatches(popup, golden, background, area)) == 0; }, 5000))
+        << bad << " pixels differ from the headless frame at 2";
+
+    // The close button at its device place (15 and 14 logical pixels from the corner).
+    Click(popup.rect.left + (kPopupWidth - 15) * kScale, popup.rect.top + 14 * kScale);
+    ASSERT_TRUE(WaitFor([&] { return Find(kPopupWidth * kScale, kPopupHeight * kScale).window == 0; }))
+        << updater.output();
+
+    // The tray menu opens at twice its size too, and its item ends the updater.
+    Click(tray.IconCentre().x, tray.IconCentre().y, 3);
+    Shown menu;
+    ASSERT_TRUE(WaitFor([&] { return (menu = Find(104 * kScale, 31 * kScale)).window != 0; })) << updater.output();
     Click((menu.rect.left + menu.rect.right) / 2, (menu.rect.top + menu.rect.bottom) / 2);
     int code = -1;
     ASSERT_TRUE(updater.WaitForExit(20000, &code)) << updater.output();

@@ -62,9 +62,9 @@ intptr_t SampleChildWindow::OnMessage(uint32_t message, uintptr_t wParam, intptr
     if (gfx::Bitmap* surface = win::BeginPaint(GetHandle(), &ps)) {
         gfx::DrawContext dc(*surface);
         if (map_) {
-            PaintMap(dc, surface->width(), surface->height(), offset_);
+            PaintMap(dc, surface->logicalWidth(), surface->logicalHeight(), offset_);
         } else {
-            PaintLandscape(dc, surface->width(), surface->height());
+            PaintLandscape(dc, surface->logicalWidth(), surface->logicalHeight());
         }
     }
     win::EndPaint(GetHandle(), &ps);

@@ -1,11 +1,14 @@
 #include "platform/win/detail/system_state.h"
 
 #include "platform/sync/thread.h"
+#include "platform/win/detail/scaled_display.h"
+#include "platform/win/display_scale.h"
 #include "platform/win/styles.h"
 #include "platform/win/window_api.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace vexlo::win::detail {
 namespace {
@@ -61,6 +64,14 @@ SystemState::SystemState(WindowSystem& ownerSystem, std::unique_ptr<DisplayBacke
                          WindowSystemOptions opts)
     : owner(ownerSystem), backend(std::move(displayBackend)), options(opts) {
     displayThread = sync::CurrentThreadId();
+    display = backend.get();
+    const float factor = backend->DisplayScale();
+    if (factor > 1.0f && factor <= kMaxDisplayScale) {
+        scale = factor;
+        auto scaled = std::make_unique<ScaledDisplay>(std::move(backend), scale);
+        deviceInput = &scaled->deviceInput();
+        backend = std::move(scaled);
+    }
     screen = backend->Screen();
     cursor = {screen.size.width / 2, screen.size.height / 2};
     backend->SetInputSink(this);
@@ -184,7 +195,11 @@ bool IsPartOfShape(const WindowData& d, gfx::Point inWindow) {
     if (d.exStyle & WS_EX_LAYERED) {
         if (d.exStyle & WS_EX_TRANSPARENT) return false;
         if (!d.layeredPresented) return false;
-        return gfx::AlphaOf(d.layered.pixel(inWindow.x, inWindow.y)) != 0;
+        // The frame is in device pixels: the middle of the logical pixel decides.
+        const float s = d.layered.scale();
+        const int x = s == 1.0f ? inWindow.x : static_cast<int>(std::floor((inWindow.x + 0.5) * s));
+        const int y = s == 1.0f ? inWindow.y : static_cast<int>(std::floor((inWindow.y + 0.5) * s));
+        return gfx::AlphaOf(d.layered.pixel(x, y)) != 0;
     }
     return true;
 }
@@ -366,9 +381,10 @@ WindowSystem* WindowSystem::Current() { return detail::g_current.load(); }
 uint32_t GetLastError() { return detail::t_lastError; }
 void SetLastError(uint32_t code) { detail::t_lastError = code; }
 
-DisplayBackend& WindowSystem::backend() { return *state_->backend; }
+DisplayBackend& WindowSystem::backend() { return *state_->display; }
+float WindowSystem::scale() const { return state_->scale; }
 const WindowSystemOptions& WindowSystem::options() const { return state_->options; }
-InputSink& WindowSystem::input() { return *state_; }
+InputSink& WindowSystem::input() { return state_->deviceInput ? *state_->deviceInput : *state_; }
 
 std::optional<int64_t> WindowSystem::NextDeadline() const {
     std::lock_guard lock(state_->mutex);

@@ -283,7 +283,11 @@ public:
 
     WindowSystem& owner;
     mutable std::mutex mutex;
+    // The display, behind the logical/device boundary when its factor is not 1.
     std::unique_ptr<DisplayBackend> backend;
+    DisplayBackend* display = nullptr;       // the display itself (WindowSystem::backend)
+    InputSink* deviceInput = nullptr;        // where device-pixel input enters, when scaled
+    float scale = 1.0f;                      // device pixels per logical pixel
     WindowSystemOptions options;
     uint32_t displayThread = 0;
     ScreenInfo screen;

@@ -152,9 +152,11 @@ void DrawTextAlpha(gfx::DrawContext& dc, const duFont* font, uint32_t color, std
     const gfx::Rect box{x, y, x + w, y + h};
 
     // The pixels under the box (only those inside the clip; the rest stay transparent).
-    gfx::Bitmap under(w, h);
-    if (under.empty()) return;
-    const gfx::Rect deviceBox = box.Offset(dc.origin().x, dc.origin().y);
+    // In the target's pixels: device pixels on a scaled surface.
+    gfx::Bitmap under;
+    if (!under.ResetScaled(w, h, dc.scale())) return;
+    const gfx::Rect placed = dc.DeviceRect(box);
+    const gfx::Rect deviceBox = gfx::Rect::FromXYWH(placed.left, placed.top, under.width(), under.height());
     const gfx::Region clip = dc.DeviceClip();
     const gfx::Bitmap& target = dc.target();
     for (const gfx::Rect& piece : clip.Rects()) {
@@ -178,9 +180,9 @@ void DrawTextAlpha(gfx::DrawContext& dc, const duFont* font, uint32_t color, std
         t.DrawText(text, inner, singleLine ? text::DT_SINGLELINE : text::DT_WORDBREAK | hAlign);
     }
     // A colour byte above its alpha is no valid premultiplied pixel: saturate.
-    for (int py = 0; py < h; ++py) {
+    for (int py = 0; py < under.height(); ++py) {
         uint32_t* row = under.row(py);
-        for (int px = 0; px < w; ++px) {
+        for (int px = 0; px < under.width(); ++px) {
             const uint32_t p = row[px];
             const uint32_t a = p >> 24;
             const uint32_t r = std::min<uint32_t>((p >> 16) & 0xFF, a);

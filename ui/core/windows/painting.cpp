@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/scale.h"
 #include "platform/win/window_api.h"
 #include "ui/core/windows/control_walk.h"
 #include "ui/core/windows/plugin.h"
@@ -16,7 +17,7 @@ void PresentLayered(WindowRecord& record, const gfx::Bitmap& image) {
     gfx::Rect window;
     win::GetWindowRect(record.hostWindow, &window);
     const gfx::Point position{window.left, window.top};
-    const gfx::Size size{image.width(), image.height()};
+    const gfx::Size size{image.logicalWidth(), image.logicalHeight()};
     const gfx::Point origin{0, 0};
     win::UpdateLayeredWindow(record.hostWindow, &position, &size, &image, &origin, 0, &kPerPixelAlpha, win::ULW_ALPHA);
 }
@@ -34,15 +35,16 @@ void PaintPluginAt(const gfx::Rect& clip, gfx::DrawContext& dc, duPlugin* plugin
 }
 
 // Paints the controls back to front, each clipped to its visible rectangle within `area`,
-// into an image of `area` alone. A control's drawing may delete or hide another, so each
-// is asked again just before it draws.
-void PaintCollected(const std::vector<PluginRef>& controls, const gfx::Rect& area, gfx::DrawContext& dc) {
+// into an image whose top-left pixel shows client point `imageAt`. A control's drawing may
+// delete or hide another, so each is asked again just before it draws.
+void PaintCollected(const std::vector<PluginRef>& controls, const gfx::Rect& area, gfx::Point imageAt,
+                    gfx::DrawContext& dc) {
     for (const PluginRef& ref : controls) {
         duPlugin* p = ref.get();
         if (!p || !IsPluginShown(p)) continue;
         gfx::Rect visible;
         GetVisibleRect(p, &visible);
-        PaintPluginAt(visible.Intersect(area), dc, p, {-area.left, -area.top});
+        PaintPluginAt(visible.Intersect(area), dc, p, {-imageAt.x, -imageAt.y});
     }
 }
 
@@ -67,7 +69,7 @@ bool PaintControls(WindowRecord* record, gfx::Bitmap& image) {
     gfx::DrawContext dc(image);
     // Only what can show is walked, and the walk is done before anything draws: a
     // control's drawing cannot change what is painted in this pass.
-    gfx::Rect whole{0, 0, image.width(), image.height()};
+    gfx::Rect whole{0, 0, image.logicalWidth(), image.logicalHeight()};
     const std::vector<PluginRef> order = Refs(ControlsMeeting(*record->zorder, whole));
     for (const PluginRef& ref : order) {
         duPlugin* p = ref.get();
@@ -86,8 +88,9 @@ void PaintWindow(WindowRecord* record, gfx::Bitmap* target) {
     record->cachedImage.reset();
     gfx::Rect client;
     if (!win::GetClientRect(record->hostWindow, &client) || client.IsEmpty()) return;
-    auto image = std::make_unique<gfx::Bitmap>(client.width(), client.height());
-    if (image->empty()) return;
+    // Device pixels at the display's density; a size it makes too large paints nothing.
+    auto image = std::make_unique<gfx::Bitmap>();
+    if (!image->ResetScaled(client.width(), client.height(), win::GetDisplayScale())) return;
     if (!PaintControls(record, *image)) return;
     record->cachedImage = std::move(image);
     const gfx::Bitmap& picture = *record->cachedImage;
@@ -141,15 +144,20 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
         (ListedInFront(p, plugin, *record->zorder) ? front : behind).push_back(p);
     }
 
-    // Only the changed rectangle is drawn: the image covers `area` and nothing else.
-    gfx::Bitmap image(area.width(), area.height());
-    if (image.empty()) return 0;
-    const gfx::Rect whole{0, 0, area.width(), area.height()};
+    // Only the changed rectangle is drawn: the image covers `area` and nothing else. On a
+    // scaled display it covers the client area, with only `area` drawn, so that every edge
+    // rounds to the device pixel a full paint gives it.
+    const float scale = win::GetDisplayScale();
+    const gfx::Rect imageArea = scale == 1.0f ? area : client;
+    gfx::Bitmap image;
+    if (!image.ResetScaled(imageArea.width(), imageArea.height(), scale)) return 0;
+    const gfx::Point imageAt{imageArea.left, imageArea.top};
+    const gfx::Rect whole = area.Offset(-imageAt.x, -imageAt.y);
     {
         gfx::DrawContext dc(image);
-        PaintCollected(Refs(behind), area, dc);
-        if (IsPluginShown(plugin)) PaintPluginAt(area, dc, plugin, {-area.left, -area.top});
-        PaintCollected(Refs(front), area, dc);
+        PaintCollected(Refs(behind), area, imageAt, dc);
+        if (IsPluginShown(plugin)) PaintPluginAt(area, dc, plugin, {-imageAt.x, -imageAt.y});
+        PaintCollected(Refs(front), area, imageAt, dc);
     }
     if (record->destroyed) return 0;
 
@@ -166,20 +174,20 @@ int RepaintPlugin(WindowRecord* record, duPlugin* plugin) {
     }
     if (record->cachedImage) {
         gfx::DrawContext cached(*record->cachedImage);
-        cached.Copy(area, image, {0, 0});
+        cached.Copy(area, image, {whole.left, whole.top});
     }
     win::WindowDC surface(record->hostWindow);
     if (surface) {
         win::HideCaret(record->hostWindow);
         gfx::DrawContext out(*surface.surface());
-        out.Copy(area, image, {0, 0});
+        out.Copy(area, image, {whole.left, whole.top});
         win::ShowCaret(record->hostWindow);
     }
     return 1;
 }
 
 void InvertCheckerPattern(gfx::Bitmap& picture, const gfx::Rect& rect) {
-    const gfx::Rect r = rect.Intersect({0, 0, picture.width(), picture.height()});
+    const gfx::Rect r = gfx::ScaleRect(rect, picture.scale()).Intersect({0, 0, picture.width(), picture.height()});
     for (int y = r.top; y < r.bottom; ++y) {
         uint32_t* row = picture.row(y);
         for (int x = r.left + ((r.left + y) & 1); x < r.right; x += 2) {
@@ -203,7 +211,7 @@ int PresentWithTracker(WindowRecord* record, const gfx::Rect& tracker) {
     win::WindowDC surface(record->hostWindow);
     if (!surface) return 0;
     gfx::DrawContext out(*surface.surface());
-    out.Copy({0, 0, picture.width(), picture.height()}, picture, {0, 0});
+    out.Copy({0, 0, picture.logicalWidth(), picture.logicalHeight()}, picture, {0, 0});
     return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/base/text.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/scale.h"
 #include "platform/image/png_codec.h"
 #include "platform/win/messages.h"
 #include "platform/win/window_api.h"
@@ -134,13 +135,15 @@ void CheckWindowPicture(WindowRecord* record) {
     if (!RepaintCheckOn() || !record || record->destroyed || !record->zorder || !record->cachedImage) return;
     CheckState& s = State();
     if (s.depth > 0) return;
-    gfx::Bitmap fresh(record->cachedImage->width(), record->cachedImage->height());
-    if (fresh.empty()) return;
+    gfx::Bitmap fresh;
+    const gfx::Bitmap& shown = *record->cachedImage;
+    if (!fresh.ResetScaled(shown.logicalWidth(), shown.logicalHeight(), shown.scale())) return;
     ++s.depth;
     const bool painted = PaintControls(record, fresh);
     --s.depth;
     if (!painted || record->destroyed || !record->cachedImage) return;
-    const gfx::Rect differs = Difference(*record->cachedImage, fresh);
+    // Reported in the window's (logical) pixels.
+    const gfx::Rect differs = gfx::UnscaleRectOutward(Difference(*record->cachedImage, fresh), fresh.scale());
     if (differs.IsEmpty()) return;
     RepaintFault fault{WindowName(record), differs, {}, ControlAt(record, differs)};
     {

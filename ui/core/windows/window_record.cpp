@@ -1,5 +1,6 @@
 #include "ui/core/windows/window_record.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/win/window_api.h"
@@ -73,12 +74,13 @@ void WindowRecord::CreateCaret(int height) {
     }
     // Hidden for good: it only says where typed text goes.
     win::CreateCaret(hostWindow, 1, height);
-    auto image = std::make_unique<gfx::Bitmap>(1, height);
-    if (image->empty()) {
+    // At the display's density: a solid bar of whole device pixels, never a blurred one.
+    auto image = std::make_unique<gfx::Bitmap>();
+    if (!image->ResetScaled(1, height, win::GetDisplayScale())) {
         caretImage.reset();
         return;
     }
-    for (int y = 0; y < height; ++y) image->set_pixel(0, y, 0xFF000000u);
+    std::fill(image->data(), image->data() + static_cast<size_t>(image->width()) * image->height(), 0xFF000000u);
     caretImage = std::move(image);
 }
 
