@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/scale.h"
 #include "tests/ui/controls/skin_window.h"
 #include "ui/controls/buttons/buttons.h"
 #include "ui/controls/edit/edit.h"
@@ -112,6 +114,30 @@ TEST(AccessibilityModel, EachFamilyTellsItsRoleNameAndStates) {
     ASSERT_TRUE(root);
     EXPECT_EQ(root->description.role, AccessibleRole::kFrame);
     EXPECT_EQ(root->children.size(), 10u);
+}
+
+// A reader's highlight and pointer routing use the screen's own pixels: on a dense display
+// the extents are device pixels, the logical ones times the factor.
+TEST(AccessibilityModel, ExtentsAreInTheScreensPixelsAtEveryDensity) {
+    std::optional<gfx::Rect> atOne;
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        SkinWindow window(StandardTheme(), kControls, 200, 100, {}, {}, {}, scale);
+        ASSERT_TRUE(window.ok());
+        AccessibilityService service{[](AccessibleEvent) {}};
+        service.Windows();
+        duPlugin* button = window.Find(u"l");
+        for (duPlugin* up = button->GetParent(); up; up = up->GetParent()) service.Node({up->serial(), -1});
+        auto node = service.Node({button->serial(), -1});
+        ASSERT_TRUE(node);
+        if (!atOne) {
+            atOne = node->screenRect;
+            EXPECT_EQ(atOne->width(), 60);
+            EXPECT_EQ(atOne->height(), 40);
+        } else {
+            EXPECT_EQ(node->screenRect, gfx::ScaleRect(*atOne, scale));
+        }
+    }
 }
 
 TEST(AccessibilityModel, ChangePointsProduceTheirEvents) {

@@ -48,10 +48,13 @@ std::u16string StandardTheme() {
 }
 
 SkinWindow::SkinWindow(std::u16string_view theme, std::u16string_view controls, int width, int height,
-                       std::u16string_view script, const Files& files, std::u16string_view windowAttributes) {
+                       std::u16string_view script, const Files& files, std::u16string_view windowAttributes,
+                       float scale) {
     InitUILibrary();
     RegisterAllControls();
-    harness_ = std::make_unique<headless::HeadlessHarness>();
+    headless::HeadlessConfig config;
+    config.scale = scale;
+    harness_ = std::make_unique<headless::HeadlessHarness>(config);
     g_current = this;
     const std::u16string description =
         u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<redudizu version=\"1.4\"><theme name=\"t\">" +

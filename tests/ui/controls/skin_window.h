@@ -30,10 +30,12 @@ public:
     // `theme` goes inside <theme>, `controls` inside <duwindow name="w" ...>; a `script`
     // becomes the package's RedudiZU.js.
     // `files` are added to the package beside config.xml and ico.png; `windowAttributes`
-    // go into the duwindow element (e.g. u"layered=\"true\"").
+    // go into the duwindow element (e.g. u"layered=\"true\""); `scale` is the headless
+    // display's density.
     using Files = std::vector<std::pair<std::string, Bytes>>;
     SkinWindow(std::u16string_view theme, std::u16string_view controls, int width = 200, int height = 100,
-               std::u16string_view script = {}, const Files& files = {}, std::u16string_view windowAttributes = {});
+               std::u16string_view script = {}, const Files& files = {}, std::u16string_view windowAttributes = {},
+               float scale = 1.0f);
     ~SkinWindow();
 
     bool ok() const { return attached_; }

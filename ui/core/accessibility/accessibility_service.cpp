@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/scale.h"
 #include "platform/win/window_api.h"
 #include "ui/core/accessibility/accessibility_limits.h"
 #include "ui/core/accessibility/describe.h"
@@ -14,10 +15,14 @@ namespace {
 
 using Kind = AccessibleEvent::Kind;
 
+// Screen readers place their highlight and route the pointer in the screen's own pixels,
+// which on a high-density display are device pixels, placed as the display places windows.
 gfx::Rect ToScreen(win::Window host, const gfx::Rect& client) {
     gfx::Point origin{0, 0};
     win::ClientToScreen(host, &origin);
-    return gfx::Rect::FromXYWH(client.left + origin.x, client.top + origin.y, client.width(), client.height());
+    const gfx::Rect logical =
+        gfx::Rect::FromXYWH(client.left + origin.x, client.top + origin.y, client.width(), client.height());
+    return gfx::ScaleRect(logical, win::GetDisplayScale());
 }
 
 // What a request needs of the object it names: the control and, for an item, its index.
