@@ -1,15 +1,8 @@
 #include "tests/desktop_bus/private_bus.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "tests/support/announcing_server.h"
+
 #include <unistd.h>
-
-#include <vector>
-
-extern char** environ;
 
 namespace vexlo::desktop_bus::testing {
 
@@ -19,52 +12,16 @@ std::unique_ptr<PrivateBus> PrivateBus::Start(std::string* why) {
         *why = "dbus-daemon is not installed";
         return nullptr;
     }
-    int fds[2];
-    if (pipe(fds) != 0) {
-        *why = "no pipe";
+    // The daemon writes its address once it listens.
+    auto server = vexlo::testing::StartAnnouncingServer(
+        program, {"--session", "--nofork", "--nopidfile", "--print-address={fd}"});
+    if (server.pid < 0) {
+        *why = "dbus-daemon did not start or gave no address";
         return nullptr;
     }
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    // The daemon writes its address, one line, to this descriptor once it listens.
-    std::vector<std::string> args = {program, "--session", "--nofork", "--nopidfile",
-                                     "--print-address=" + std::to_string(fds[1])};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        *why = "dbus-daemon did not start";
-        return nullptr;
-    }
-    std::string address;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 20000) <= 0) break;
-        char c = 0;
-        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-        address.push_back(c);
-    }
-    close(fds[0]);
-    if (address.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        *why = "dbus-daemon gave no address";
-        return nullptr;
-    }
-    return std::unique_ptr<PrivateBus>(new PrivateBus(pid, address));
+    return std::unique_ptr<PrivateBus>(new PrivateBus(server.pid, server.line));
 }
 
-PrivateBus::~PrivateBus() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-}
+PrivateBus::~PrivateBus() { vexlo::testing::EndServer(pid_); }
 
 }  // namespace vexlo::desktop_bus::testing

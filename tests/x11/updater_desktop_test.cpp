@@ -33,13 +33,6 @@ namespace fs = std::filesystem;
 constexpr int kPopupWidth = 201;  // the install panel, after the download
 constexpr int kPopupHeight = 90;
 
-// Variables of the test's own environment the updater never sees: the display choice and
-// its density, and the session bus (a desktop's StatusNotifier host would take the icon
-// from the tray under test; the tests that want one give their own bus).
-const std::vector<std::string> kLeftOut = {"VEXLO_DISPLAY",         "VEXLO_FRAMES",             "VEXLO_HEADLESS_SCRIPT",
-                                           "VEXLO_HEADLESS_SCREEN", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR",
-                                           "VEXLO_SCALE",           "GDK_SCALE"};
-
 struct Shown {
     ::Window window = 0;
     gfx::Rect rect;
@@ -60,15 +53,7 @@ protected:
         X11Test::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(service_.Start());
-        fs::create_directories(files_.root() / "files");
-        fs::copy_file(VEXLO_SAMPLE_INSTALLER_PATH, files_.root() / "files" / "setup_2.2.0.1.exe");
-        service_.ServeFiles((files_.root() / "files").string());
-        Json::Value offer;
-        offer["version_number"] = "2.2.0.1";
-        offer["version_explain"] = "New compression engine";
-        offer["update_type"] = "1";
-        offer["file_32"] = "{base}/files/setup_2.2.0.1.exe";
-        service_.SetCheckReply(service::ReplyPlan::Json(offer));
+        OfferSampleInstaller(service_, files_.root(), VEXLO_SAMPLE_INSTALLER_PATH, "New compression engine");
         XSelectInput(probe(), probeRoot(), SubstructureNotifyMask);
     }
     void TearDown() override {
@@ -101,7 +86,7 @@ protected:
                     std::to_string(kScreenHeight / scale);
             }
         }
-        UpdaterProcess run(VEXLO_UPDATER_PATH, env, kLeftOut, sandbox.root());
+        UpdaterProcess run(VEXLO_UPDATER_PATH, env, VariablesLeftOut(), sandbox.root());
         int code = -1;
         EXPECT_TRUE(run.WaitForExit(60000, &code)) << run.output();
         std::string last;
@@ -187,7 +172,7 @@ protected:
         env.push_back("DISPLAY=" + displayName());
         env.insert(env.end(), more.begin(), more.end());
         return UpdaterProcess(VEXLO_UPDATER_PATH, env,
-                              kLeftOut,
+                              VariablesLeftOut(),
                               sandbox.root());
     }
 
@@ -244,7 +229,7 @@ TEST_F(UpdaterDesktopTest, ThePopupStandsInTheCornerClosesAndComesBackFromTheTra
     auto env = sandbox.Environment(service_.BaseUrl());
     env.push_back("DISPLAY=" + displayName());
     UpdaterProcess updater(VEXLO_UPDATER_PATH, env,
-                           kLeftOut,
+                           VariablesLeftOut(),
                            sandbox.root());
     ASSERT_TRUE(updater.started());
 

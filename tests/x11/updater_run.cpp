@@ -1,6 +1,9 @@
 #include "tests/x11/updater_run.h"
 
 #include "tests/support/child_sanitizer.h"
+#include "tools/update-service/update_service.h"
+
+#include <json/json.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +20,27 @@ extern char** environ;
 
 namespace vexlo::x11::testing {
 namespace fs = std::filesystem;
+
+const std::vector<std::string>& VariablesLeftOut() {
+    static const std::vector<std::string> names = {"VEXLO_DISPLAY",         "VEXLO_FRAMES",
+                                                   "VEXLO_HEADLESS_SCRIPT", "VEXLO_HEADLESS_SCREEN",
+                                                   "VEXLO_SCALE",           "GDK_SCALE",
+                                                   "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"};
+    return names;
+}
+
+void OfferSampleInstaller(service::UpdateService& service, const fs::path& folder, const std::string& installer,
+                          const std::string& explain) {
+    fs::create_directories(folder / "files");
+    fs::copy_file(installer, folder / "files" / "setup_2.2.0.1.exe", fs::copy_options::overwrite_existing);
+    service.ServeFiles((folder / "files").string());
+    Json::Value offer;
+    offer["version_number"] = "2.2.0.1";
+    if (!explain.empty()) offer["version_explain"] = explain;
+    offer["update_type"] = "1";
+    offer["file_32"] = "{base}/files/setup_2.2.0.1.exe";
+    service.SetCheckReply(service::ReplyPlan::Json(offer));
+}
 
 UpdaterSandbox::UpdaterSandbox() {
     std::string pattern = (fs::temp_directory_path() / "vexlo-x11-XXXXXX").string();

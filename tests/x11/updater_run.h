@@ -7,7 +7,21 @@
 #include <string>
 #include <vector>
 
+namespace vexlo::service {
+class UpdateService;
+}
+
 namespace vexlo::x11::testing {
+
+// Variables of the test's own environment the updater never sees: the display choice and
+// its density, and the session bus (a desktop's StatusNotifier host would take the icon
+// from the tray under test; the tests that want one give their own bus).
+const std::vector<std::string>& VariablesLeftOut();
+
+// Makes `service` offer the sample installer (`installer`) as the ordinary update
+// 2.2.0.1, served from `folder`/files.
+void OfferSampleInstaller(service::UpdateService& service, const std::filesystem::path& folder,
+                          const std::string& installer, const std::string& explain = {});
 
 class UpdaterSandbox {
 public:

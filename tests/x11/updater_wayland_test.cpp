@@ -41,14 +41,7 @@ protected:
     void SetUp() override {
         if (const std::string missing = WestonSession::Missing(); !missing.empty()) GTEST_SKIP() << missing;
         ASSERT_TRUE(service_.Start());
-        fs::create_directories(files_.root() / "files");
-        fs::copy_file(VEXLO_SAMPLE_INSTALLER_PATH, files_.root() / "files" / "setup_2.2.0.1.exe");
-        service_.ServeFiles((files_.root() / "files").string());
-        Json::Value offer;
-        offer["version_number"] = "2.2.0.1";
-        offer["update_type"] = "1";
-        offer["file_32"] = "{base}/files/setup_2.2.0.1.exe";
-        service_.SetCheckReply(service::ReplyPlan::Json(offer));
+        OfferSampleInstaller(service_, files_.root(), VEXLO_SAMPLE_INSTALLER_PATH);
 
         weston_ = std::make_unique<WestonSession>(files_.root(), kWidth, kHeight);
         display_ = weston_->WaitForXDisplay();
@@ -71,10 +64,7 @@ protected:
         auto env = sandbox.Environment(service_.BaseUrl());
         env.push_back("DISPLAY=" + display_);
         // No session bus: a Wayland session without a StatusNotifier host.
-        return UpdaterProcess(VEXLO_UPDATER_PATH, env,
-                              {"VEXLO_DISPLAY", "VEXLO_FRAMES", "VEXLO_HEADLESS_SCRIPT", "VEXLO_HEADLESS_SCREEN",
-                               "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"},
-                              sandbox.root());
+        return UpdaterProcess(VEXLO_UPDATER_PATH, env, VariablesLeftOut(), sandbox.root());
     }
 
     // The updater's mapped window of that size (a window manager may have framed it), in
