@@ -11,6 +11,7 @@
 #include "tests/x11/real_tray.h"
 #include "tests/x11/tray_host.h"
 #include "tests/x11/updater_run.h"
+#include "tests/x11/window_tree.h"
 #include "tools/update-service/update_service.h"
 
 #include <X11/Xatom.h>
@@ -181,31 +182,8 @@ protected:
     // The updater's icon window inside a tray (a window of its class below a window that
     // is not the root), or 0.
     ::Window DockedIcon() {
-        std::vector<std::pair<::Window, int>> pending{{probeRoot(), 0}};
-        while (!pending.empty()) {
-            auto [window, depth] = pending.back();
-            pending.pop_back();
-            ::Window rootOut = 0, parent = 0;
-            ::Window* children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(probe(), window, &rootOut, &parent, &children, &count)) continue;
-            for (unsigned i = 0; i < count; ++i) {
-                if (depth > 0) {
-                    XClassHint hint{};
-                    if (XGetClassHint(probe(), children[i], &hint)) {
-                        const bool ours = hint.res_class && std::string(hint.res_class) == "Vexlo";
-                        if (hint.res_name) XFree(hint.res_name);
-                        if (hint.res_class) XFree(hint.res_class);
-                        if (ours) {
-                            const ::Window found = children[i];
-                            XFree(children);
-                            return found;
-                        }
-                    }
-                }
-                if (depth < 6) pending.push_back({children[i], depth + 1});
-            }
-            if (children) XFree(children);
+        for (const TreeWindow& w : WindowsBelow(probe(), probeRoot(), 7)) {
+            if (w.depth >= 2 && HasClass(probe(), w.window, "Vexlo")) return w.window;
         }
         return 0;
     }

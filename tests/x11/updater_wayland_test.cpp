@@ -7,6 +7,7 @@
 #include "platform/gfx/rect.h"
 #include "tests/x11/updater_run.h"
 #include "tests/x11/weston_session.h"
+#include "tests/x11/window_tree.h"
 #include "tools/update-service/update_service.h"
 
 #include <X11/Xlib.h>
@@ -70,34 +71,16 @@ protected:
     // The updater's mapped window of that size (a window manager may have framed it), in
     // root coordinates; an empty rectangle when there is none.
     gfx::Rect Find(int width, int height) {
-        std::vector<std::pair<::Window, int>> pending{{DefaultRootWindow(probe()), 0}};
-        while (!pending.empty()) {
-            auto [window, depth] = pending.back();
-            pending.pop_back();
-            ::Window rootOut = 0, parent = 0;
-            ::Window* children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(probe(), window, &rootOut, &parent, &children, &count)) continue;
-            for (unsigned i = 0; i < count; ++i) {
-                XClassHint hint{};
-                bool ours = false;
-                if (XGetClassHint(probe(), children[i], &hint)) {
-                    ours = hint.res_class && std::string(hint.res_class) == "Vexlo";
-                    if (hint.res_name) XFree(hint.res_name);
-                    if (hint.res_class) XFree(hint.res_class);
-                }
-                XWindowAttributes a{};
-                if (ours && XGetWindowAttributes(probe(), children[i], &a) && a.map_state == IsViewable &&
-                    a.width == width && a.height == height) {
-                    int x = 0, y = 0;
-                    ::Window child = 0;
-                    XTranslateCoordinates(probe(), children[i], DefaultRootWindow(probe()), 0, 0, &x, &y, &child);
-                    XFree(children);
-                    return gfx::Rect::FromXYWH(x, y, width, height);
-                }
-                if (depth < 3) pending.push_back({children[i], depth + 1});
-            }
-            if (children) XFree(children);
+        const ::Window root = DefaultRootWindow(probe());
+        for (const TreeWindow& w : WindowsBelow(probe(), root, 4)) {
+            XWindowAttributes a{};
+            if (!HasClass(probe(), w.window, "Vexlo") || !XGetWindowAttributes(probe(), w.window, &a) ||
+                a.map_state != IsViewable || a.width != width || a.height != height)
+                continue;
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(probe(), w.window, root, 0, 0, &x, &y, &child);
+            return gfx::Rect::FromXYWH(x, y, width, height);
         }
         return {};
     }
