@@ -160,7 +160,7 @@ void RegisterListAccessibility() {
     RegisterAccessibleBehaviour(u"listbox", std::make_shared<ListBoxBehaviour>());
     RegisterAccessibleBehaviour(u"listboxex", std::make_shared<ListBoxExBehaviour>());
     RegisterAccessibleBehaviour(u"impanelnode", std::make_shared<RoleBehaviour>(
-                                                    AccessibleRole::kListItem, 0, std::initializer_list{A::kClick}));
+                                                    AccessibleRole::kListItem, 0, std::initializer_list<A>{A::kClick}));
     RegisterAccessibleBehaviour(u"spin", std::make_shared<SpinBehaviour>());
     RegisterAccessibleBehaviour(u"combobox", std::make_shared<ComboBehaviour>());
 }

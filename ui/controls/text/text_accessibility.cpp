@@ -25,7 +25,7 @@ void RegisterTextAccessibility() {
     auto label = std::make_shared<LabelBehaviour>();
     for (auto name : {u"static", u"staticex", u"xmlstatic"}) RegisterAccessibleBehaviour(name, label);
     RegisterAccessibleBehaviour(u"link", std::make_shared<RoleBehaviour>(AccessibleRole::kLink, 0,
-                                                                         std::initializer_list{AccessibleAction::kClick}));
+                                                                         std::initializer_list<AccessibleAction>{AccessibleAction::kClick}));
 }
 
 }  // namespace vexlo::ui
