@@ -84,6 +84,12 @@ void SystemState::DropTrayIcon(const TrayEntry& entry) {
 
 namespace {
 
+// The icon of that owner and identifier, end() when there is none.
+std::vector<TrayEntry>::iterator FindIcon(SystemState& s, Window window, uint32_t id) {
+    return std::find_if(s.tray.begin(), s.tray.end(),
+                        [&](const TrayEntry& t) { return t.window == window && t.id == id; });
+}
+
 // Whether anything can show the icon now or later: the display's tray, or the tray service.
 bool Held(const SystemState& s, const TrayEntry& entry) { return entry.inDisplay || s.trayService != nullptr; }
 
@@ -93,8 +99,7 @@ bool ShellNotifyIcon(uint32_t message, const NotifyIconData* data) {
     SystemState* s = Current();
     if (!s || !data) return false;
     std::lock_guard lock(s->mutex);
-    auto it = std::find_if(s->tray.begin(), s->tray.end(),
-                           [&](const TrayEntry& t) { return t.window == data->window && t.id == data->id; });
+    auto it = FindIcon(*s, data->window, data->id);
     auto apply = [&](TrayEntry& t) {
         if (data->flags & NIF_MESSAGE) t.callbackMessage = data->callbackMessage;
         if (data->flags & NIF_ICON) t.icon = data->icon;
@@ -141,8 +146,7 @@ bool IsTrayIconShown(Window window, uint32_t id) {
     SystemState* s = Current();
     if (!s) return false;
     std::lock_guard lock(s->mutex);
-    auto it = std::find_if(s->tray.begin(), s->tray.end(),
-                           [&](const TrayEntry& t) { return t.window == window && t.id == id; });
+    auto it = FindIcon(*s, window, id);
     if (it == s->tray.end()) return false;
     return (it->inDisplay && s->backend->TrayIconShown(window, id)) ||
            (s->trayService && s->trayService->IconShown(window, id));
@@ -154,8 +158,7 @@ bool SetTrayIconMenu(Window window, uint32_t id, std::vector<TrayMenuItem> items
     if (items.size() > kMaxTrayMenuItems) items.resize(kMaxTrayMenuItems);
     for (TrayMenuItem& item : items) item.text = item.text.substr(0, kNotifyTipLength);
     std::lock_guard lock(s->mutex);
-    auto it = std::find_if(s->tray.begin(), s->tray.end(),
-                           [&](const TrayEntry& t) { return t.window == window && t.id == id; });
+    auto it = FindIcon(*s, window, id);
     if (it == s->tray.end()) return false;
     it->menu = std::move(items);
     Publish(*s, *it);
@@ -195,13 +198,10 @@ bool GetTrayIconRect(Window window, uint32_t id, gfx::Rect* rect) {
     SystemState* s = Current();
     if (!s || !rect) return false;
     std::lock_guard lock(s->mutex);
-    for (const TrayEntry& t : s->tray) {
-        if (t.window == window && t.id == id) {
-            *rect = RectOf(*s, t);
-            return true;
-        }
-    }
-    return false;
+    auto it = FindIcon(*s, window, id);
+    if (it == s->tray.end()) return false;
+    *rect = RectOf(*s, *it);
+    return true;
 }
 
 }  // namespace vexlo::win

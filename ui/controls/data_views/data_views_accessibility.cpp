@@ -20,6 +20,19 @@
 namespace vexlo::ui {
 namespace {
 
+// A table of `rows` under the view's column headings (at most kMaxAccessibleColumns named).
+template <typename View>
+AccessibleTable TableUnderHeadings(const View& view, int32_t rows) {
+    AccessibleTable table;
+    table.rows = rows;
+    table.columns = view.GetColumnCount();
+    for (int32_t c = 0; c < table.columns && static_cast<size_t>(c) < kMaxAccessibleColumns; ++c) {
+        const char16_t* text = view.GetColumnText(c);
+        table.columnHeaders.emplace_back(text ? text : u"");
+    }
+    return table;
+}
+
 class ReportViewBehaviour final : public AccessibleBehaviour {
 public:
     void Describe(const duPlugin& control, AccessibleDescription& out) const override {
@@ -28,14 +41,7 @@ public:
         out.selectionContainer = true;
         const auto* view = dynamic_cast<const duReportView*>(&control);
         if (!view) return;
-        AccessibleTable table;
-        table.columns = view->GetColumnCount();
-        table.rows = view->GetRowCount();
-        for (int32_t c = 0; c < table.columns && static_cast<size_t>(c) < kMaxAccessibleColumns; ++c) {
-            const char16_t* text = view->GetColumnText(c);
-            table.columnHeaders.emplace_back(text ? text : u"");
-        }
-        out.table = std::move(table);
+        out.table = TableUnderHeadings(*view, view->GetRowCount());
     }
     // Cells row by row; a table too large to list is cut at whole rows.
     int32_t ItemCount(const duPlugin& control) const override {
@@ -65,14 +71,7 @@ public:
         out.shownText.clear();
         const auto* header = dynamic_cast<const duHeaderCtrl*>(&control);
         if (!header) return;
-        AccessibleTable table;
-        table.rows = 0;
-        table.columns = header->GetColumnCount();
-        for (int32_t c = 0; c < table.columns && static_cast<size_t>(c) < kMaxAccessibleColumns; ++c) {
-            const char16_t* text = header->GetColumnText(c);
-            table.columnHeaders.emplace_back(text ? text : u"");
-        }
-        out.table = std::move(table);
+        out.table = TableUnderHeadings(*header, 0);
     }
     int32_t ItemCount(const duPlugin& control) const override {
         const auto* header = dynamic_cast<const duHeaderCtrl*>(&control);

@@ -12,6 +12,7 @@ namespace vexlo::ui {
 constexpr char16_t FoldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
 constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 std::u16string LowerAscii(std::u16string_view text);

@@ -1,12 +1,10 @@
 #include "ui/core/accessibility/atk/atk_text_offsets.h"
 
 #include "platform/base/text.h"
+#include "ui/core/support/wide_text.h"
 
 namespace vexlo::ui::atk_bridge {
 namespace {
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Units the character starting at `i` takes.
 size_t UnitsOf(std::u16string_view text, size_t i) {
